@@ -2,17 +2,26 @@
 # Fails when compiled code of the application (src/) or of the local agent
 # server (tools/agentsim) opens, makes, moves, removes, measures or lists a
 # local file by its name other than through the one opener
-# (src/platform/foundation/local_file.h). It reads what each object of a
-# build calls (its undefined symbols), not the sources' text, so a call is
-# found however it is written: the C library's and POSIX's calls that take a
-# file's name, the C++ streams' opens, std::filesystem's operations, and the
+# (src/platform/foundation/local_file.h), or runs, loads or binds by a name.
+# It reads what each object of a build calls (its undefined symbols) and
+# the instructions it holds, not the sources' text, so a call is found
+# however it is written: the C library's and POSIX's calls that take a
+# file's name, the C++ streams' opens, std::filesystem's operations, the
 # libraries' opens by name (SQLite, GLib/GIO, GdkPixbuf, Cairo's file
 # surfaces and PNG files, Poppler, GStreamer's file elements and their
-# "location"). A library is handed a descriptor or bytes instead.
+# "location"), the kernel asked directly (syscall(), or its instruction
+# written inline), a library or a symbol looked up by name (dlopen, dlsym),
+# a program run (system, popen, exec*, posix_spawn*, GLib's spawns) and a
+# socket bound to a name (bind). A library is handed a descriptor or bytes
+# instead. What SQL and curl would reach by a name is refused where they
+# are set up (src/service/data/sqlite_database.cpp, src/platform/net/
+# transfer.cpp).
 #
 # The sources that may, and why, are in scripts/opener-allowed.txt; each is
-# compiled to an object of its own. An object of a unity batch stands for
-# the sources it includes.
+# compiled to an object of its own. A source listed with calls after its
+# name ("source: call call = why") may make those calls only. An object of
+# a unity batch stands for the sources it includes. The instructions are
+# read by llvm-objdump (Debian's llvm), or by objdump, much slower.
 #
 # check-opener.sh [BUILD_DIR [SOURCE_DIR]]: the objects of the build in
 # BUILD_DIR (by default build/test), as its compile_commands.json lists
@@ -27,11 +36,16 @@ if [[ ! -f $commands ]]; then
   exit 2
 fi
 
-# source => why it may open files by name
+# source => the calls it may make ("*" for every one)
 declare -A allowed=()
 while IFS= read -r line; do
   [[ $line =~ ^[[:space:]]*(#|$) ]] && continue
-  allowed["$(sed 's/[[:space:]]*=.*//' <<<"$line")"]=1
+  entry=$(sed 's/[[:space:]]*=.*//' <<<"$line")
+  if [[ $entry == *:* ]]; then
+    allowed["${entry%%:*}"]=$(xargs <<<"${entry#*:}")
+  else
+    allowed["$entry"]="*"
+  fi
 done <"$here/opener-allowed.txt"
 
 # The C library's and POSIX's calls that name a file (the fortified and
@@ -51,6 +65,11 @@ c_calls+='|mkstemp|mkstemp64|mkostemp|mkostemp64|mkstemps|mkstemps64|mkostemps|m
 c_calls+='|mkdtemp|tmpfile|tmpfile64|tmpnam|tmpnam_r|tempnam|chdir|chroot'
 c_calls+='|setxattr|lsetxattr|getxattr|lgetxattr|listxattr|llistxattr|removexattr|lremovexattr'
 c_calls+='|inotify_add_watch|fanotify_mark|name_to_handle_at|shm_open|shm_unlink'
+# The kernel asked directly, a library or symbol looked up by name, a
+# program run, a socket bound to a name.
+c_calls+='|syscall|dlopen|dlmopen|dlsym|dlvsym'
+c_calls+='|system|popen|execl|execlp|execle|execv|execvp|execvpe|execve|execveat|fexecve'
+c_calls+='|posix_spawn|posix_spawnp|bind'
 # The libraries' opens by name.
 lib_calls='sqlite3_open|sqlite3_open16|sqlite3_open_v2'
 lib_calls+='|g_file_[a-z0-9_]+|g_fopen|g_freopen|g_open|g_creat|g_stat|g_lstat|g_rename|g_unlink'
@@ -65,6 +84,7 @@ lib_calls+='|cairo_script_create|cairo_image_surface_create_from_png|cairo_surfa
 lib_calls+='|poppler_document_new_from_file|poppler_document_save|poppler_document_save_a_copy'
 lib_calls+='|poppler_attachment_save|poppler_media_save|gst_filename_to_uri|gst_uri_construct'
 lib_calls+='|FT_New_Face|FcConfigAppFontAddFile|FcConfigAppFontAddDir'
+lib_calls+='|g_spawn_[a-z0-9_]+|g_subprocess_[a-z0-9_]+|g_module_open|g_module_open_full'
 # What a name that matches them may still be: GLib's error domain.
 lib_free='g_file_error_[a-z0-9_]+'
 # C++: the streams' opens by a name, std::filesystem's operations (its
@@ -93,6 +113,20 @@ gstreamer_names() {
   done | grep -Ex "${gst_strings}" | sed 's/^/the string "/; s/$/"/' || true
 }
 
+# The kernel's call written as an instruction (inline assembly): it opens
+# whatever it is given, unseen by the symbols.
+disassembler=$(command -v llvm-objdump || command -v objdump)
+kernel_instructions() {
+  "$disassembler" -d --no-show-raw-insn "$1" 2>/dev/null |
+    grep -Eo '[[:space:]](syscall|sysenter|int[[:space:]]+\$0x80)[[:space:]]*$' |
+    sed 's/^[[:space:]]*/the instruction /; s/[[:space:]]*$//' | sort -u || true
+}
+
+# The call a finding names, without its arguments and scope.
+call_name() {
+  sed 's/(.*//; s/<.*//; s/.*:://' <<<"$1"
+}
+
 # Object and source of every compiled file, as the build lists them.
 pairs=$(awk '
   /"command":/ { out = ""; if (match($0, / -o [^ ]+/)) out = substr($0, RSTART + 4, RLENGTH - 4) }
@@ -117,9 +151,13 @@ while IFS=$'\t' read -r object file; do
   done
   [[ ${#ours[@]} -gt 0 ]] || continue
   seen=$((seen + 1))
-  all_allowed=1
-  for source in "${ours[@]}"; do [[ -n ${allowed[$source]:-} ]] || all_allowed=0; done
-  [[ $all_allowed -eq 1 && ${#ours[@]} -eq 1 ]] && continue
+  # A source of its own that may make every call is not read; one that may
+  # make some is read for the others.
+  permitted=""
+  if [[ ${#ours[@]} -eq 1 ]]; then
+    [[ ${allowed[${ours[0]}]:-} == "*" ]] && continue
+    permitted=" ${allowed[${ours[0]}]:-} "
+  fi
   [[ $object == /* ]] || object=$build_dir/$object
   if [[ ! -f $object ]]; then
     echo "opener: not built, so not checked: $object (${ours[*]})"
@@ -127,7 +165,12 @@ while IFS=$'\t' read -r object file; do
     continue
   fi
   checked=$((checked + 1))
-  mapfile -t found < <(forbidden_symbols "$object"; gstreamer_names "$object")
+  mapfile -t all_found < <(forbidden_symbols "$object"; gstreamer_names "$object"
+    kernel_instructions "$object")
+  found=()
+  for call in "${all_found[@]}"; do
+    [[ $permitted == *" $(call_name "$call") "* ]] || found+=("$call")
+  done
   [[ ${#found[@]} -gt 0 ]] || continue
   status=1
   for call in "${found[@]}"; do
@@ -137,8 +180,10 @@ while IFS=$'\t' read -r object file; do
     elif [[ $call == "the string "* ]]; then
       name=$(sed 's/^the string "\(.*\)"$/\1/' <<<"$call")
       hint=$(grep -lF -- "$name" "${ours[@]/#/$source_dir/}" 2>/dev/null || true)
+    elif [[ $call == "the instruction "* ]]; then
+      hint=$(grep -lE -- "${call#the instruction }" "${ours[@]/#/$source_dir/}" 2>/dev/null || true)
     else
-      name=$(sed 's/(.*//; s/<.*//; s/.*:://' <<<"$call")
+      name=$(call_name "$call")
       hint=$(grep -lE -- "(^|[^A-Za-z0-9_.>])${name}[[:space:]]*[(<]" "${ours[@]/#/$source_dir/}" \
                2>/dev/null || true)
     fi

@@ -40,7 +40,6 @@ for target in answer request html selector vcard; do
   # which the target itself enforces whatever the machine's load; its time
   # limit is the others' (a second was passed by an input of a few
   # milliseconds on a machine loaded several times over).
-  if [[ "$target" == selector ]]; then options=(-timeout=5 -max_len=256); fi
   echo "fuzz-briefly: ${target} path for 5 seconds, ${workers} workers"
   # An input that takes longer than a few seconds is a fault of its own (a
   # small answer that inflates, a page that backtracks): -timeout reports it.
@@ -48,11 +47,16 @@ for target in answer request html selector vcard; do
   # request of a few kilobytes (the bombs of the application's size are unit
   # tests'), a page's structure, a contact card, a small page's rules.
   case "$target" in
-    answer) options+=(-max_len=8192) ;;
-    request) options+=(-max_len=4096) ;;
-    html) options+=(-max_len=4096) ;;
-    vcard) options+=(-max_len=4096) ;;
+    answer) max_len=8192 ;;
+    selector) max_len=256 ;;
+    *) max_len=4096 ;;
   esac
+  # A seed is read whole, never cut at the bound: a long hostile page would
+  # otherwise be tried by its beginning only. The bound is the longest
+  # seed's length where that is more.
+  longest="$(find "fuzz/seeds/${target}" -type f -printf '%s\n' | sort -n | tail -n 1)"
+  if ((${longest:-0} > max_len)); then max_len="$longest"; fi
+  options+=(-max_len="$max_len")
   # The newly covered functions are not printed (naming each starts a
   # symbolizer beside the run, a sixth of a loaded machine's time, for lines
   # the tail below drops).

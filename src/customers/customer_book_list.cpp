@@ -56,6 +56,14 @@ std::shared_ptr<Old_Prospective_CuModel> recordOf(const nlohmann::json& c) {
   return record;
 }
 
+// Whether a record names anyone: an id, a name, an ID number or a number to
+// call. An object that holds none of them (`{}`) is no customer's record.
+bool namesSomeone(const Old_Prospective_CuModel& record) {
+  auto given = [](const std::optional<std::string>& text) { return text && !text->empty(); };
+  return record.customerId != 0 || given(record.name) || given(record.certiCode) ||
+         given(record.phone) || given(record.contectTel);
+}
+
 // An answer's "customerList" read as the answer is parsed: each customer
 // becomes a record as soon as its values are parsed, and they go; the rest
 // of the answer never holds the list. The records are grouped and cached
@@ -76,13 +84,15 @@ class CustomerListReader : public AnswerListReader {
       stopped_ = true;
       return false;
     }
-    // A number, a text, an array (a list nested too deep among them) is no
-    // customer's record: it is left out, never a blank row.
-    if (!customer.is_object()) {
+    // A number, a text, an array (a list nested too deep among them), an
+    // object that names no one is no customer's record: it is left out,
+    // never a blank row.
+    auto record = customer.is_object() ? recordOf(customer) : nullptr;
+    if (!record || !namesSomeone(*record)) {
       ++leftOut_;
       return true;
     }
-    records_.push_back(recordOf(customer));
+    records_.push_back(std::move(record));
     ++gRead;
     return true;
   }
@@ -121,8 +131,11 @@ CustomerRecords customerRecordsOf(const nlohmann::json& customers) {
   CustomerRecords records;
   if (!customers.is_array()) return records;
   records.reserve(customers.size());
-  for (const auto& c : customers)
-    if (c.is_object()) records.push_back(recordOf(c));
+  for (const auto& c : customers) {
+    if (!c.is_object()) continue;
+    auto record = recordOf(c);
+    if (namesSomeone(*record)) records.push_back(std::move(record));
+  }
   return records;
 }
 

@@ -45,17 +45,17 @@ std::shared_ptr<QRN_AddressBook> QRN_AddressBook::fromPerson(
   return record;
 }
 
-void QRN_AddressBook::readAllPeoples(std::function<void(Contacts)> done) {
+void QRN_AddressBook::readAllPeoples(std::function<void(Contacts, Reading)> done) {
   platform::device::AddressBook::requestAccess([done = std::move(done)](bool) mutable {
     // A large book is read off the main thread; the screen fills when it is.
-    using People = std::vector<platform::device::Person>;
-    platform::runInBackground<People>([] { return platform::device::AddressBook::allPeople(); },
-                                      [done = std::move(done)](People people) {
+    using People = platform::device::AddressBook::People;
+    platform::runInBackground<People>([] { return platform::device::AddressBook::readPeople(); },
+                                      [done = std::move(done)](People read) {
                                         Contacts contacts;
-                                        contacts.reserve(people.size());
-                                        for (const auto& person : people)
+                                        contacts.reserve(read.people.size());
+                                        for (const auto& person : read.people)
                                           contacts.push_back(fromPerson(person));
-                                        if (done) done(std::move(contacts));
+                                        if (done) done(std::move(contacts), read.reading);
                                       });
   });
 }

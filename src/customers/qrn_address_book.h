@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/device/address_book.h"
 #include "platform/device/person.h"
 #include "service/data/customer_models.h"
 
@@ -14,9 +15,11 @@ class QRN_AddressBook : public CustomerFatherModel {
   using Contacts = std::vector<std::shared_ptr<QRN_AddressBook>>;
 
   // Asks for access (the first time) and hands over the contacts, in the
-  // address book's order, once the platform has answered: on the main run
-  // loop, never holding it. Refused access or no contacts give none.
-  static void readAllPeoples(std::function<void(Contacts)> done);
+  // address book's order, and how the book was read, once the platform has
+  // answered: on the main run loop, never holding it. Refused access or no
+  // contacts give none.
+  using Reading = platform::device::AddressBook::Reading;
+  static void readAllPeoples(std::function<void(Contacts, Reading)> done);
 
   // The record of one person: the name last then first without separator
   // (or the one there is); the first address as state + city + street; the

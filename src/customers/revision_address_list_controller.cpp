@@ -40,19 +40,43 @@ void Revision_AddressListController::viewDidAppear(bool animated) {
   // fills then, and the screen never waits for it.
   std::weak_ptr<Revision_AddressListController> weak = sharedAs<Revision_AddressListController>();
   contactsAnswered_ = false;
-  QRN_AddressBook::readAllPeoples([weak](QRN_AddressBook::Contacts contacts) {
-    if (auto self = weak.lock()) self->contactsRead(std::move(contacts));
-  });
+  QRN_AddressBook::readAllPeoples(
+      [weak](QRN_AddressBook::Contacts contacts, QRN_AddressBook::Reading reading) {
+        if (auto self = weak.lock()) self->contactsRead(std::move(contacts), reading);
+      });
 }
 
-void Revision_AddressListController::contactsRead(QRN_AddressBook::Contacts contacts) {
+const char* Revision_AddressListController::noContactsText(QRN_AddressBook::Reading reading) {
+  switch (reading) {
+    case QRN_AddressBook::Reading::kNoAccess:
+      return kNoAccessText;
+    case QRN_AddressBook::Reading::kRefused:
+      return kUnreadableText;
+    case QRN_AddressBook::Reading::kCut:
+      return kTooLargeText;
+    case QRN_AddressBook::Reading::kMissing:
+    case QRN_AddressBook::Reading::kRead:
+      break;
+  }
+  return kNoContactsText;
+}
+
+void Revision_AddressListController::contactsRead(QRN_AddressBook::Contacts contacts,
+                                                  QRN_AddressBook::Reading reading) {
   contactsAnswered_ = true;
   Sort_Group<QRN_AddressBook> group;
   group.setIndexesArr(Revision_MyCustomerController::fixedIndexArr());
   group.setOriginalArr(std::move(contacts));
   auto sections = group.allGroupMembers();
   auto letters = group.totalGroup();
-  if (!letters || letters->empty() || sections.empty()) return;
+  if (!letters || letters->empty() || sections.empty()) {
+    // No contact to import: the screen says why, never stays blank.
+    emptyLabel()->setText(noContactsText(reading));
+    emptyLabel()->setHidden(false);
+    view()->bringSubviewToFront(emptyLabel());
+    return;
+  }
+  emptyLabel()->setHidden(true);
   dataDic_ = std::move(sections);
   indexArr_ = std::move(*letters);
   myTable_->reloadData();

@@ -22,8 +22,9 @@ class Revision_AddressListControllerDelegate {
 // The address-book import ("通讯录导入"): the device's contacts A-Z by
 // pinyin, each with "导入", or "已添加" (disabled) when a stored prospect
 // has the contact's phone. The contacts are read at every appearance; the
-// list fills once the platform has answered the access question. "导入"
-// hands the contact to the delegate and goes back.
+// list fills once the platform has answered the access question, or, with
+// no contact to import, the screen says why. "导入" hands the contact to
+// the delegate and goes back.
 class Revision_AddressListController : public UINavigationExtends,
                                        public platform::ui::TableViewDataSource,
                                        public platform::ui::TableViewDelegate {
@@ -32,6 +33,12 @@ class Revision_AddressListController : public UINavigationExtends,
   static constexpr double kHeaderHeight = 25;
   static constexpr int64_t kNameTag = 110;
   static constexpr int64_t kButtonTag = 202;
+  // What the screen says when it has no contact to import, by why.
+  static constexpr const char* kNoContactsText = "通讯录中没有可导入的联系人";
+  static constexpr const char* kNoAccessText = "未获得通讯录访问权限,无法导入";
+  static constexpr const char* kUnreadableText = "通讯录文件无法读取,无法导入";
+  static constexpr const char* kTooLargeText = "通讯录文件过大,未能读取到联系人";
+  static const char* noContactsText(QRN_AddressBook::Reading reading);
 
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
@@ -69,7 +76,7 @@ class Revision_AddressListController : public UINavigationExtends,
   bool contactsAnswered() const { return contactsAnswered_; }
 
  private:
-  void contactsRead(QRN_AddressBook::Contacts contacts);
+  void contactsRead(QRN_AddressBook::Contacts contacts, QRN_AddressBook::Reading reading);
   std::shared_ptr<QRN_AddressBook> contactAt(const platform::ui::IndexPath& path) const;
 
   std::shared_ptr<platform::ui::TableView> myTable_;

@@ -20,7 +20,10 @@ Resouce::List DownloadListsScreen::downloadingRecords() {
 }
 
 Resouce::List DownloadListsScreen::downloadedRecords() {
-  return Resouce::findAllResouceByResouceDown("1").value_or(Resouce::List());
+  if (auto stored = Resouce::findAllResouceByResouceDown("1")) return std::move(*stored);
+  // The records cannot be read (their store is damaged): the files already
+  // downloaded are listed from the disk, each opened as its record would be.
+  return attachmentFilesOnDisk(kMaxFilesListed);
 }
 
 namespace {
@@ -73,6 +76,11 @@ void DownloadListsScreen::installFailureNotice() {
 
 void DownloadListsScreen::viewWillAppear(bool animated) {
   UINavigationExtends::viewWillAppear(animated);
+  // Damaged records are said, never shown as empty lists: once while they
+  // stay damaged (not again on the way back from a file opened here).
+  const bool unreadable = !Resouce::findAllResouce();
+  if (unreadable && !unreadableSaid_) kit::showAlert(kRecordsUnreadableText);
+  unreadableSaid_ = unreadable;
   // Opened for an attachment: shown where the attachment is now.
   if (!shownFor_.empty()) showListOf(shownFor_);
 }

@@ -60,6 +60,13 @@ class DownloadListsScreen : public UINavigationExtends,
   static constexpr const char* kFileErrorText = "文件错误，请删除重新下载";
   // A file that arrived spoilt: its row, stopped, downloads it anew.
   static constexpr const char* kCorruptText = "文件校验出错，请点击该条重新下载";
+  // The download records cannot be read (their store is no database, or
+  // something else stands in its place or its journal's): said as a
+  // manager comes on screen (once while they stay so); "已下载" then lists
+  // the files on disk.
+  static constexpr const char* kRecordsUnreadableText =
+      "下载记录无法读取,已下载的文件仍可在“已下载”中打开";
+  static constexpr size_t kMaxFilesListed = 10000;
 
   ~DownloadListsScreen() override;
 
@@ -154,8 +161,9 @@ class DownloadListsScreen : public UINavigationExtends,
   std::shared_ptr<CustomerView> RmObj_;
   std::shared_ptr<platform::ui::TableView> leftTableV_;
   std::shared_ptr<platform::ui::TableView> rightTableV_;
-  std::string agent_;        // whose records the lists show
-  std::string shownFor_;     // the attachment the manager was opened for
-  bool pickingTab_ = false;  // the manager, not the agent, picks the tab
+  std::string agent_;  // whose records the lists show
+  std::string shownFor_;          // the attachment the manager was opened for
+  bool unreadableSaid_ = false;  // the damaged records were said, and still are
+  bool pickingTab_ = false;      // the manager, not the agent, picks the tab
   bool reloadPosted_ = false;
 };

@@ -105,7 +105,16 @@ void KnowledgeDownloadViewController::didSelectRowAtIndexPath(platform::ui::Tabl
     return;
   }
   const auto file = attachmentFilePath(record);
-  if (!file || !platform::localFileExists(*file)) {
+  const auto there = file ? platform::openLocalFile(*file, platform::LocalAccess::kRead, UINT64_MAX)
+                          : platform::LocalOpen{};
+  if (file && !there.opened() && !there.missing) {
+    // Something else stands in its place (a FIFO, a link, a folder): the
+    // opener refused it and logged why; a download again could not put a
+    // file there either.
+    kit::showAlert(kNotAFileText);
+    return;
+  }
+  if (!there.opened()) {
     // Removed from the disk behind the application's back: nothing to show.
     std::weak_ptr<KnowledgeDownloadViewController> weak =
         sharedAs<KnowledgeDownloadViewController>();

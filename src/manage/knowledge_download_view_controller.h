@@ -25,6 +25,9 @@ class MediaPlayer;
 class KnowledgeDownloadViewController : public DownloadListsScreen {
  public:
   static constexpr const char* kFileGoneText = "文件已不存在,是否重新下载?";
+  // What stands in a downloaded file's place is no file (a FIFO, a link, a
+  // folder): it is left as it is.
+  static constexpr const char* kNotAFileText = "文件无法打开:其位置上已不是普通文件";
   static constexpr const char* kDownloadAgainTitle = "重新下载";
   static constexpr float kAudioVolume = 0.5f;
 

@@ -535,6 +535,10 @@ void ConfirmPaymentController::sendPay(nlohmann::json body, int confirmation) {
                         if (confirmation > 0 && isAlreadyPaidRefusal(answer))
                           return paid({{"policyId", service::member(body, "policyId")},
                                        {"discountPrem", service::member(body, "prem")}});
+                        // Of a payment sent again, only the bank's refusal of
+                        // it says it was not taken.
+                        if (confirmation > 0 && text(answer, "returnCode") != "201")
+                          return kit::showAlert(kPayOutcomeUnknownText);
                         payRefused(answer);
                       },
                   .failure =
@@ -554,7 +558,7 @@ void ConfirmPaymentController::sendPay(nlohmann::json body, int confirmation) {
 
 bool ConfirmPaymentController::isAlreadyPaidRefusal(const nlohmann::json& answer) {
   return answer.is_object() && text(answer, "returnCode") == "202" &&
-         payment_confirmation::saysAlreadyPaid(text(answer, "message"));
+         payment_confirmation::saysAlreadyPaid(answer);
 }
 
 void ConfirmPaymentController::pushResult(bool success, const nlohmann::json& answer,

@@ -157,8 +157,8 @@ void PaySuccessViewController::sendAgain(const char* code, bool repay) {
 
 // A repayment whose answer was lost is confirmed as the first payment is:
 // the same repayment is sent again, a refusal as already paid means it went
-// through, and after the last question the page says the outcome is not
-// known, never that it failed.
+// through, and any other refusal of it, or no answer after the last
+// question, has the page say the outcome is not known, never that it failed.
 void PaySuccessViewController::sendRepay(int confirmation) {
   requesting_ = true;
   const nlohmann::json policyId = service::member(resouceDic_, "policyId");
@@ -169,18 +169,14 @@ void PaySuccessViewController::sendRepay(int confirmation) {
       {.success = [this](const nlohmann::json& answer) { repaid(answer); },
        .refusal =
            [this, policyId, confirmation](const nlohmann::json& text) {
-             if (confirmation > 0 &&
-                 payment_confirmation::saysAlreadyPaid(service::textValue(text)))
+             if (confirmation == 0) return repayRefused(text);
+             if (payment_confirmation::saysAlreadyPaid(text))
                return repaid({{"policyId", policyId}});
-             repayRefused(text);
+             outcomeUnknown();
            },
        .failure =
            [this, confirmation] {
-             if (confirmation >= payment_confirmation::kTimes) {
-               confirming_ = false;
-               reasonL_->setText(payment_confirmation::kOutcomeUnknownText);
-               return kit::showAlert(payment_confirmation::kOutcomeUnknownText);
-             }
+             if (confirmation >= payment_confirmation::kTimes) return outcomeUnknown();
              // Held until the question is sent: no second repayment nor a
              // switch to batch meanwhile.
              confirming_ = true;
@@ -188,6 +184,12 @@ void PaySuccessViewController::sendRepay(int confirmation) {
                              [this, confirmation] { sendRepay(confirmation + 1); });
            },
        .ending = [this] { requesting_ = std::exchange(confirming_, false); }});
+}
+
+void PaySuccessViewController::outcomeUnknown() {
+  confirming_ = false;
+  reasonL_->setText(payment_confirmation::kOutcomeUnknownText);
+  kit::showAlert(payment_confirmation::kOutcomeUnknownText);
 }
 
 void PaySuccessViewController::onRepayBtn() {

@@ -67,6 +67,8 @@ class PaySuccessViewController : public UINavigationExtends {
   void repaid(const nlohmann::json& answer);
   void switched(const nlohmann::json& answer);
   void repayRefused(const nlohmann::json& text);
+  // A repayment sent again that learnt nothing sure: said on the page.
+  void outcomeUnknown();
   void switchRefused(const nlohmann::json& text);
   void requestEnded() { requesting_ = false; }
 

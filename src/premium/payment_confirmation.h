@@ -1,6 +1,9 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
+
+#include "service/request/server_sentences.h"
 
 // A payment whose answer was lost may have been taken by the bank: the
 // first payment and the repayment ask for its outcome the same way, by
@@ -15,9 +18,12 @@ inline constexpr const char* kConfirmingText = "正在确认支付结果,请稍�
 inline constexpr const char* kOutcomeUnknownText =
     "支付结果暂时无法确认,请勿重复支付,稍后在投保管理中查看缴费状态";
 
-// Whether a refusal's message says the premium was taken already.
-inline bool saysAlreadyPaid(const std::string& message) {
-  return message.find("已缴费") != std::string::npos;
+// Whether a refusal (the server's text, or an answer holding it as
+// "message") says the premium was taken already: by the server's own
+// sentence for it, never by words a sentence holds. To a payment sent again,
+// any refusal the screen cannot tell for sure leaves the outcome unknown.
+inline bool saysAlreadyPaid(const nlohmann::json& refusal) {
+  return service::refusalOf(refusal) == service::Refusal::kAlreadyPaid;
 }
 
 }  // namespace payment_confirmation

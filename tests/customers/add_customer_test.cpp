@@ -1,6 +1,11 @@
 // Adding a prospective customer by hand and from the address book, against
 // agentsim, as a signed-in agent does it from the customer book.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <mutex>
 
 #include "customers/customer_fixture.h"
 #include "customers/revision_add_customer_controller.h"
@@ -19,6 +24,7 @@
 #include "platform/ui/pasteboard.h"
 #include "service/data/data_base_shared_instance.h"
 #include "support/failed_answers.h"
+#include "support/log_sink_guard.h"
 
 namespace customertest {
 namespace {
@@ -340,6 +346,65 @@ TEST_F(AddCustomerTest, RefusedAccessShowsAnEmptyList) {
   EXPECT_TRUE(list->indexArr().empty());
   EXPECT_EQ(list->myTable()->numberOfSections(), 0);
   EXPECT_TRUE(driver.alerts().empty());
+  EXPECT_TRUE(driver.findByText(Revision_AddressListController::kNoAccessText)) << "said why";
+}
+
+// A book with no contact to import leaves no blank screen: a FIFO or an
+// unreadable entry in the book's place, a book past its bound (a 2-GB file,
+// logged), an empty one or one of nameless cards each say why.
+TEST_F(AddCustomerTest, AnImportWithNoContactSaysWhy) {
+  const auto file = platform::device::AddressBook::contactsFile();
+  const struct {
+    const char* name;
+    std::function<void()> plant;
+    const char* said;
+    const char* logged;  // a line of the log holds it
+  } rows[] = {
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+       Revision_AddressListController::kUnreadableText, "(a FIFO)"},
+      {"folder", [&] { std::filesystem::create_directory(file); },
+       Revision_AddressListController::kUnreadableText, "(a folder)"},
+      {"two gigabytes",
+       [&] {
+         std::ofstream(file, std::ios::binary) << "";
+         std::filesystem::resize_file(file, uint64_t{2} << 30);
+       },
+       Revision_AddressListController::kTooLargeText, "only its beginning is read"},
+      {"empty", [&] { writeContacts(""); }, Revision_AddressListController::kNoContactsText, ""},
+      {"nameless cards",
+       [&] { writeContacts("BEGIN:VCARD\nN:;;;;\nTEL:13000000000\nEND:VCARD\n"); },
+       Revision_AddressListController::kNoContactsText, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(file);
+    row.plant();
+    std::vector<std::string> lines;
+    std::mutex linesMutex;
+    testsupport::LogSinkGuard sink([&](const std::string& line) {
+      std::lock_guard lock(linesMutex);
+      lines.push_back(line);
+    });
+    auto list = openImport();
+    sink.end();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(list->contactsAnswered());
+    EXPECT_EQ(list->myTable()->numberOfSections(), 0);
+    auto said = driver.findByText(row.said);
+    EXPECT_TRUE(said && !said->isHidden()) << "no word of why";
+    if (*row.logged) {
+      EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                              [&](const std::string& line) {
+                                return line.find(file.string()) != std::string::npos &&
+                                       line.find(row.logged) != std::string::npos;
+                              }),
+                1);
+    }
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+    ASSERT_EQ(topOfStack(), form);
+  }
+  std::filesystem::remove_all(file);
 }
 
 }  // namespace

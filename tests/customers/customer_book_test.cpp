@@ -307,10 +307,10 @@ TEST_F(CustomerBookTest, OneBadValueCostsOnlyItselfAndAnUnreadableBookSaysSo) {
   }
 }
 
-// A list that holds numbers, texts, arrays or a list nested 100,000 deep
-// among its customers: what is no customer record is left out (never a
-// blank row under "#"), counted in the log, and a list with nothing else
-// shows the empty state without a word of failure.
+// A list that holds numbers, texts, arrays, objects that name no one (`{}`)
+// or a list nested 100,000 deep among its customers: what is no customer
+// record is left out (never a blank row under "#"), counted in the log, and
+// a list with nothing else shows the empty state without a word of failure.
 TEST_F(CustomerBookTest, ElementsThatAreNoCustomerAreLeftOutAndCounted) {
   BookServer server;
   const std::string customers =
@@ -329,6 +329,10 @@ TEST_F(CustomerBookTest, ElementsThatAreNoCustomerAreLeftOutAndCounted) {
        6},
       {"NothingElse", R"(1,"x",[{"customerId":3,"realName":"赵六"}])", {}, 3},
       {"NestedDeep", deep, {}, 1},
+      {"ObjectsNamingNoOne",
+       R"({},)" + customers + R"(,{"customerId":null,"realName":null,"age":"30"},{"realName":""})",
+       {"李伟", "王芳"},
+       3},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

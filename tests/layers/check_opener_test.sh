@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The opener check on small objects compiled here, unoptimised and
 # optimised: an object of src/ that opens, moves, measures or lists a file
-# by its name, in any of the ways below, fails the check, which names its
-# source and the call; a clean object (calls on a descriptor, paths as
+# by its name, or runs, loads or binds by a name, in any of the ways below,
+# fails the check, which names its source and the call (a source allowed
+# some calls by name, the others); a clean object (calls on a descriptor, paths as
 # names only, a method of its own named open, the word "location" without
 # GStreamer) passes, and so does the opener's own object. An object of
 # tools/agentsim counts as one of src/; a unity batch that holds the
@@ -20,7 +21,12 @@ trap 'rm -rf "$work"' EXIT
 # Every case's source starts so: what a source of the application includes,
 # and the libraries' calls declared as their headers declare them.
 prelude='#include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
@@ -157,6 +163,30 @@ expect FAIL "poppler_document_new_from_file" src/platform/device/pdf_document.cp
 expect FAIL "GStreamer's location by name" src/platform/device/gst_media_player.cpp location '  void* source = gst_element_factory_make("filesrc", nullptr); g_object_set(source, "location", path, nullptr);'
 expect FAIL "a GStreamer pipeline with a file sink" src/platform/device/media_samples.cpp filesink '  return gst_parse_launch("videotestsrc ! filesink location=/tmp/x", nullptr) != nullptr;'
 expect FAIL "agentsim is checked too" tools/agentsim/servlets.cpp fopen '  std::FILE* f = ::fopen(path, "rb"); if (f) std::fclose(f);'
+# The kernel asked directly, by its call or its instruction.
+expect FAIL "syscall(SYS_openat)" $app syscall '  return int(::syscall(SYS_openat, AT_FDCWD, path, O_RDONLY));'
+expect FAIL "the syscall instruction inline" $app 'the instruction syscall' \
+  '  long fd = SYS_open; asm volatile("syscall" : "+a"(fd) : "D"(path), "S"(0L) : "rcx", "r11", "memory"); return int(fd);'
+# A library or symbol looked up by name.
+expect FAIL "dlsym(RTLD_DEFAULT, open)" $app dlsym \
+  '  auto o = reinterpret_cast<int (*)(const char*, int)>(::dlsym(RTLD_DEFAULT, "open")); return o ? o(path, O_RDONLY) : -1;'
+expect FAIL "dlopen(path)" $app dlopen '  return ::dlopen(path, RTLD_NOW) != nullptr;'
+# A program run.
+expect FAIL "popen" $app popen '  std::FILE* f = ::popen(path, "r"); return f ? ::pclose(f) : -1;'
+expect FAIL "system" $app system '  return std::system(path);'
+expect FAIL "execl" $app execl '  return ::execl(path, path, static_cast<char*>(nullptr));'
+expect FAIL "posix_spawnp" $app posix_spawnp \
+  '  pid_t pid; char* argv[] = {nullptr}; return ::posix_spawnp(&pid, path, nullptr, nullptr, argv, nullptr);'
+# A socket bound to a name.
+expect FAIL "bind of a local socket to a path" $app bind \
+  '  int s = ::socket(AF_UNIX, SOCK_STREAM, 0); sockaddr_un a {}; a.sun_family = AF_UNIX;
+  std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path);
+  return ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);'
+# A source allowed some calls by name makes those only.
+expect PASS "the plugins' loader loads by name" src/platform/foundation/plugin.cpp '' \
+  '  void* h = ::dlopen(path, RTLD_NOW); return h && ::dlsym(h, other);'
+expect FAIL "the plugins' loader opens no file" src/platform/foundation/plugin.cpp fopen \
+  '  std::FILE* f = ::fopen(path, "rb"); if (f) std::fclose(f); return ::dlopen(path, RTLD_NOW) != nullptr;'
 
 # What passes.
 expect PASS "calls on a descriptor, paths as names, a method named open" $app '' \

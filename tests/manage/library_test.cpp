@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 
 #include "manage/download_view_controller.h"
 #include "manage/knowledge_detail_view_controller.h"
@@ -13,13 +16,16 @@
 #include "manage/manage_screens.h"
 #include "platform/device/pdf_document.h"
 #include "platform/device/recording_media_player.h"
+#include "platform/foundation/app_paths.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/secure_store.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/http_request.h"
 #include "platform/net/resume_record.h"
 #include "platform/render/host_input.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screen_check.h"
+#include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
@@ -30,7 +36,9 @@
 #include "service/download/attachment_files.h"
 #include "service/download/net_work_queue.h"
 #include "support/failed_answers.h"
+#include "support/log_sink_guard.h"
 #include "support/screen_fixture.h"
+#include "support/test_env.h"
 #include "support/text_geometry.h"
 
 namespace {
@@ -436,6 +444,56 @@ TEST_F(LearningLibrary, ADocumentWithABodyAndNoAttachmentShowsTheBodyAlone) {
   EXPECT_FALSE(driver.findByText(KnowledgeDetailViewController::kAttachmentHeading));
   EXPECT_TRUE(detail->noDataView()->isHidden()) << "the no-data picture lay over the body";
   snapshot("library_body_only.png");
+}
+
+// A document's body is the server's: a link in it to the application's own
+// secure store (as file: in any spelling) shows nothing of the store; a
+// telephone link goes to the desktop's opener.
+TEST_F(LearningLibrary, ADocumentsBodyReachesNoLocalFile) {
+  auto& store = platform::SecureStore::standard();
+  ASSERT_TRUE(store.setItem("probe", "store-secret-7731"));
+  const fs::path storeFile = fs::absolute(store.file());
+  if (readAll(storeFile).find("store-secret-7731") == std::string::npos)
+    writeAll(storeFile, "{\"probe\":\"store-secret-7731\"}");
+  const std::string local = "file://" + storeFile.string();
+  const std::string body = "<p>条款正文</p><p><a href=\"" + local + "\">打开一</a></p>" +
+                           "<p><a href=\"FILE:" + storeFile.string() +
+                           "\">打开二</a></p><p><a href=\"tel:95500\">客服电话</a></p>";
+  std::vector<std::string> opened;
+  platform::ui::Application::shared().setURLOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  sim().setFault({{"serviceCode", "5055"},
+                  {"fault", "answer"},
+                  {"answer",
+                   {{"code", "200"},
+                    {"doc",
+                     {{"title", "链接条款"},
+                      {"releaseTime", "3"},
+                      {"releaseName", "王建国"},
+                      {"releaseOrgan", "总公司个险部"},
+                      {"collect", "0"},
+                      {"content", body},
+                      {"attachList", nlohmann::json::array()}}}}},
+                  {"times", 1}});
+  auto detail = openDocument("210101");
+  ASSERT_TRUE(detail->webObj());
+  ASSERT_TRUE(bodyShows(*detail, "条款正文"));
+  for (const char* link : {"打开一", "打开二"}) {
+    SCOPED_TRACE(link);
+    ASSERT_TRUE(driver.tapLink(link));
+    ASSERT_TRUE(waitFor([&] { return !detail->webObj()->isLoading(); }));
+    driver.settle();
+    EXPECT_TRUE(bodyShows(*detail, "条款正文")) << "the body was left";
+    EXPECT_FALSE(bodyShows(*detail, "store-secret-7731"));
+    EXPECT_EQ(detail->webObj()->url(), "about:blank");
+  }
+  ASSERT_TRUE(driver.tapLink("客服电话"));
+  driver.settle();
+  EXPECT_EQ(opened, std::vector<std::string>{"tel:95500"});
+  EXPECT_TRUE(bodyShows(*detail, "条款正文"));
+  platform::ui::Application::shared().setURLOpener(nullptr);
 }
 
 // A body taller than its panel scrolls to its last line, with attachment
@@ -954,6 +1012,125 @@ TEST_F(LearningLibrary, ADownloadedFileGoneFromTheDiskIsOfferedAgain) {
   EXPECT_EQ(readAll(file), whole);
   EXPECT_EQ(attachmentCalls().size(), 1u);
   manager->leaveStack();
+}
+
+// What stands in a downloaded file's place and is no file (a FIFO, a link,
+// a folder) is not called gone: a tap says the file cannot be opened, offers
+// no download that could not put a file there, and leaves it as it is.
+TEST_F(LearningLibrary, WhatStandsInADownloadedFilesPlaceIsNotCalledGone) {
+  auto record = download("3006", "条款说明.doc");
+  ASSERT_TRUE(record);
+  const auto file = *attachmentFilePath(*record);
+  auto manager = KnowledgeDownloadViewController::sharedInstance();
+  manager->pushOn(*stack());
+  driver.settle();
+  ASSERT_TRUE(driver.tapText("已下载"));
+  driver.settle();
+  const struct {
+    const char* name;
+    std::function<void()> plant;
+    fs::file_type kind;
+  } rows[] = {
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, fs::file_type::fifo},
+      {"link", [&] { fs::create_symlink("/etc/hostname", file); }, fs::file_type::symlink},
+      {"folder", [&] { fs::create_directory(file); }, fs::file_type::directory},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(file);
+    row.plant();
+    sim().clearRequests();
+    ASSERT_TRUE(driver.tapText("条款说明.doc"));
+    driver.settle();
+    EXPECT_EQ(alertMessages(),
+              std::vector<std::string>{KnowledgeDownloadViewController::kNotAFileText});
+    dismissAlerts();
+    EXPECT_EQ(topOfStack(), manager) << "no empty viewer";
+    EXPECT_EQ(fs::symlink_status(file).type(), row.kind) << "left as it is";
+    EXPECT_TRUE(attachmentCalls().empty());
+    EXPECT_EQ(stored("3006")->resouceDown, "1");
+  }
+  fs::remove_all(file);
+  manager->leaveStack();
+}
+
+// The download records' store damaged (not a database, or a FIFO, a
+// folder or a link in its place or in its journal's): a manager coming on
+// screen says so, never two empty lists, and the document already on disk
+// is still listed under "已下载" and opens.
+TEST_F(LearningLibrary, DamagedRecordsSaySoAndTheDownloadedFileStillOpens) {
+  ASSERT_TRUE(download("3001", "guide.pdf"));
+  const auto store = platform::AppPaths::shared().documentsDir() / "resouce.sqlite";
+  const fs::path journal = store.string() + "-journal";
+  const std::string kept = readAll(store);
+  ASSERT_FALSE(kept.empty());
+  const auto elsewhere = testenv::freshDir("records-elsewhere") / "resouce.sqlite";
+  writeAll(elsewhere, kept);
+  const struct {
+    const char* name;
+    std::function<void()> plant;
+  } rows[] = {
+      {"not a database", [&] { writeAll(store, std::string(4096, 'x')); }},
+      {"FIFO",
+       [&] {
+         fs::remove(store);
+         ASSERT_EQ(::mkfifo(store.c_str(), 0600), 0);
+       }},
+      {"folder",
+       [&] {
+         fs::remove(store);
+         fs::create_directory(store);
+       }},
+      {"link",
+       [&] {
+         fs::remove(store);
+         fs::create_symlink(elsewhere, store);
+       }},
+      {"journal a FIFO", [&] { ASSERT_EQ(::mkfifo(journal.c_str(), 0600), 0); }},
+  };
+  auto manager = KnowledgeDownloadViewController::sharedInstance();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    row.plant();
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
+    testsupport::LogSinkGuard sink([&](const std::string& line) {
+      std::lock_guard lock(linesMutex);
+      if (line.find("resouce.sqlite") != std::string::npos) lines.push_back(line);
+    });
+    manager->pushOn(*stack());
+    driver.settle();
+    EXPECT_EQ(alertMessages(),
+              std::vector<std::string>{KnowledgeDownloadViewController::kRecordsUnreadableText});
+    dismissAlerts();
+    ASSERT_TRUE(driver.tapText("已下载"));
+    driver.settle();
+    ASSERT_TRUE(driver.tapText("guide.pdf")) << "the file on disk is not listed";
+    driver.settle();
+    auto viewer = std::dynamic_pointer_cast<KnowledgeWebViewController>(topOfStack());
+    ASSERT_TRUE(viewer) << driver.dump();
+    EXPECT_EQ(viewer->title(), "guide.pdf");
+    ASSERT_TRUE(waitFor([&] { return !viewer->webView()->isLoading(); }));
+    EXPECT_GT(viewer->webView()->document()->size().height, 100) << "its pages show";
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+    EXPECT_TRUE(alertMessages().empty()) << "said again on the way back";
+    sink.end();
+    std::string all;
+    for (const auto& line : lines) all += line + "\n";
+    EXPECT_EQ(lines.size(), 1u) << "the refusal is not logged once:\n" << all;
+    manager->leaveStack();
+    fs::remove_all(store);
+    fs::remove_all(journal);
+    writeAll(store, kept);
+    // Whole again: nothing to say.
+    manager->pushOn(*stack());
+    driver.settle();
+    EXPECT_TRUE(alertMessages().empty());
+    manager->leaveStack();
+    driver.settle();
+  }
+  ASSERT_TRUE(stored("3001"));
 }
 
 // A download belongs to the agent who asked for it: still under way at his

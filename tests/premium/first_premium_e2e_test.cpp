@@ -593,6 +593,86 @@ TEST_F(FirstPremium, ALostRepaymentIsConfirmedNeverReportedFailed) {
   }
 }
 
+// A payment or repayment sent again after its answer was lost is taken as
+// paid only on the server's own sentence for it; a refusal reworded, or one
+// that holds the same words and means otherwise, leaves the outcome unknown,
+// never paid and never refused; of the first payment only the bank's
+// refusal of it ("201") says it was not taken (a repayment's refusal comes
+// as the server's text alone: it says nothing sure).
+TEST_F(FirstPremium, APaymentSentAgainIsPaidOnlyOnTheServersSentence) {
+  enum Outcome { kPaid, kUnknown, kRefused };
+  const struct {
+    const char* message;
+    const char* returnCode;
+    Outcome outcome;
+  } rows[] = {
+      {"保费已扣款,请勿重复支付", "202", kUnknown},
+      {"未查询到已缴费记录", "202", kUnknown},
+      {"账户余额不足", "201", kRefused},
+      {"该投保单已缴费,请勿重复支付", "202", kPaid},  // last: the form is done with
+  };
+  const std::string unknown = "支付结果暂时无法确认,请勿重复支付,稍后在投保管理中查看缴费状态";
+  for (const bool repay : {false, true}) {
+    SCOPED_TRACE(repay ? "repayment" : "payment");
+    stack()->popToRootViewControllerAnimated(false);
+    driver.settle();
+    // One form for every row: no answer below changes what the server holds.
+    ASSERT_TRUE(sim().setBalance(kPassbook, repay ? 50 : 20000));
+    auto payment = openPayment();
+    readyToPay(*payment, repay ? 2 : 1);
+    std::shared_ptr<platform::ui::ViewController> screen = payment;
+    std::shared_ptr<PaySuccessViewController> failure;
+    if (repay) {
+      ASSERT_TRUE(driver.tap(payment->bottomBut()));
+      answers();
+      failure = resultPage();
+      ASSERT_TRUE(failure && !failure->isSuccess()) << driver.dump();
+      screen = failure;
+    }
+    const char* code = repay ? "5093" : "5086";
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.message);
+      // The first answer is lost with its connection; the one sent again
+      // gets the row's refusal.
+      sim().setFault({{"serviceCode", code}, {"fault", "drop"}, {"times", 1}});
+      ASSERT_TRUE(driver.tap(repay ? failure->repayBtn() : payment->bottomBut()));
+      answers();
+      EXPECT_EQ(alertMessages(), std::vector<std::string>{});
+      sim().setFault(
+          {{"serviceCode", code},
+           {"fault", "answer"},
+           {"answer", {{"code", 201}, {"message", row.message}, {"returnCode", row.returnCode}}},
+           {"times", 1}});
+      platform::RunLoop::main().runFor(3);
+      answers();
+      const auto page = resultPage();
+      switch (repay && row.outcome == kRefused ? kUnknown : row.outcome) {
+        case kPaid:
+          EXPECT_EQ(alertMessages(), std::vector<std::string>{});
+          ASSERT_TRUE(page && page != failure) << driver.dump();
+          EXPECT_EQ(page->titleL()->text(), "交易成功");
+          break;
+        case kUnknown:
+          EXPECT_EQ(alertMessages(), std::vector<std::string>{unknown});
+          EXPECT_EQ(topOfStack(), screen);
+          if (repay) {
+            EXPECT_EQ(failure->reasonL()->text(), unknown);
+          }
+          break;
+        case kRefused:
+          ASSERT_TRUE(page && page != failure) << driver.dump();
+          EXPECT_FALSE(page->isSuccess());
+          break;
+      }
+      dismissAlerts();
+      sim().clearFaults();
+      while (topOfStack() != screen && stack()->viewControllers().size() > 1)
+        stack()->popViewControllerAnimated(false);
+      driver.settle();
+    }
+  }
+}
+
 // A refusal with a return code the screen does not know shows the
 // server's message, as the others do.
 TEST_F(FirstPremium, AnUnknownReturnCodeShowsTheServersMessage) {

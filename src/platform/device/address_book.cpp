@@ -6,6 +6,7 @@
 #include "platform/device/vcard.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/local_file.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 
@@ -44,12 +45,21 @@ void AddressBook::requestAccess(std::function<void(bool granted)> done) {
 }
 
 std::vector<Person> AddressBook::allPeople() {
-  if (authorizationStatus() != AddressBookAuthorization::Authorized) return {};
+  return readPeople().people;
+}
+
+AddressBook::People AddressBook::readPeople() {
+  if (authorizationStatus() != AddressBookAuthorization::Authorized)
+    return {{}, Reading::kNoAccess};
   // A book larger than any phone's is read up to its bound; what is not a
   // regular file (a FIFO, a device) is not read at all.
   const auto book = readLocalFile(contactsFile(), kMaxAddressBookBytes, LocalFileBound::kReadHead);
-  if (!book.read()) return {};
-  return parseVCards(book.bytes);
+  if (!book.read()) return {{}, book.refused() ? Reading::kRefused : Reading::kMissing};
+  if (book.cut)
+    platform::log("address book", contactsFile().string() + " is larger than " +
+                                      std::to_string(kMaxAddressBookBytes >> 20) +
+                                      " MB: only its beginning is read");
+  return {parseVCards(book.bytes), book.cut ? Reading::kCut : Reading::kRead};
 }
 
 void AddressBook::reset() {

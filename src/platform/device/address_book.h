@@ -26,6 +26,21 @@ class AddressBook {
   // for) or without the file. Safe to call from any thread.
   static constexpr size_t kMaxAddressBookBytes = 64 << 20;
   static std::vector<Person> allPeople();
+  // The people, and how the book was read: what says why there are none,
+  // or not all of them.
+  enum class Reading {
+    kRead,      // the whole file (none when it holds none)
+    kNoAccess,  // access refused, or not yet asked for
+    kMissing,   // no file
+    kRefused,   // no regular file (a FIFO, a link, a device, a folder) or unreadable: the
+                // opener logged why
+    kCut,       // larger than kMaxAddressBookBytes: its head only (logged)
+  };
+  struct People {
+    std::vector<Person> people;
+    Reading reading = Reading::kRead;
+  };
+  static People readPeople();
   // Forgets the answer (tests).
   static void reset();
 };

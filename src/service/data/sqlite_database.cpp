@@ -88,6 +88,13 @@ bool fitForSqlite(const std::filesystem::path& file, int flags) {
   return true;
 }
 
+// SQL names files too: ATTACH opens (or makes) a database by its name, and
+// VACUUM INTO writes one, both past the opener. SQLite asks leave for each
+// as an attach; it is refused, and so the statement fails.
+int refuseAttach(void*, int action, const char*, const char*, const char*, const char*) {
+  return action == SQLITE_ATTACH ? SQLITE_DENY : SQLITE_OK;
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::openWithFlags(const std::filesystem::path& file,
@@ -110,6 +117,7 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::openWithFlags(const std::filesys
   // Another connection (a cache written off the main thread) may hold the
   // file for a moment: wait for it rather than fail.
   sqlite3_busy_timeout(db, kBusyWaitMilliseconds);
+  sqlite3_set_authorizer(db, refuseAttach, nullptr);
   return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(db));
 }
 

@@ -1,6 +1,9 @@
 #include "service/download/attachment_files.h"
 
+#include <algorithm>
+
 #include "platform/foundation/app_paths.h"
+#include "platform/foundation/local_file.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/http_request.h"
 #include "platform/net/resume_record.h"
@@ -46,6 +49,34 @@ std::optional<std::filesystem::path> fileIn(const std::filesystem::path& folder,
 
 std::optional<std::filesystem::path> attachmentFilePath(const Resouce& record) {
   return fileIn(platform::AppPaths::shared().documentsDir(), record);
+}
+
+std::vector<std::shared_ptr<Resouce>> attachmentFilesOnDisk(size_t maxFiles) {
+  std::vector<std::shared_ptr<Resouce>> records;
+  const std::string agent = Resouce::owner();
+  if (agent.empty()) return records;
+  Resouce probe;
+  probe.resouceID = "0";
+  probe.resouceName = "x";
+  const auto file = fileIn(platform::AppPaths::shared().documentsDir(), probe, agent);
+  if (!file) return records;
+  auto names = platform::localFolderFiles(file->parent_path(), maxFiles);
+  std::sort(names.begin(), names.end());
+  for (const auto& name : names) {
+    const size_t cut = name.find('_');
+    if (cut == 0 || cut == std::string::npos || cut + 1 == name.size()) continue;
+    auto record = std::make_shared<Resouce>();
+    record->resouceID = name.substr(0, cut);
+    record->resouceName = name.substr(cut + 1);
+    record->resouceDown = "1";
+    record->resouceStatus = "0";
+    record->isFirst = "1";
+    record->resouceAgent = agent;
+    // Listed only when the name leads back to this very file.
+    if (attachmentFilePath(*record) == file->parent_path() / name)
+      records.push_back(std::move(record));
+  }
+  return records;
 }
 
 std::optional<std::filesystem::path> attachmentPartialFilePath(const Resouce& record) {

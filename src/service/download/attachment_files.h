@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -30,6 +31,11 @@ std::optional<std::filesystem::path> attachmentPartialFilePath(const Resouce& re
 // Where a complete answer waits until it is known to be the file (a success
 // status) and is moved to the finished file: "Documents/temp/arrived/<id>_<name>".
 std::optional<std::filesystem::path> attachmentArrivalFilePath(const Resouce& record);
+
+// The signed-in agent's finished files as records of downloaded
+// attachments (id and name read from "<id>_<name>", at most `maxFiles`):
+// what is already on disk stays reachable when the records cannot be read.
+std::vector<std::shared_ptr<Resouce>> attachmentFilesOnDisk(size_t maxFiles);
 
 // Whether the partial file, once of the whole length, may count as the
 // finished file unchecked: only when its first answer gave no digest of the

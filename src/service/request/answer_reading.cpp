@@ -9,6 +9,7 @@
 #include "service/codec/json_values.h"
 #include "service/codec/security_string.h"
 #include "service/request/answer_json.h"
+#include "service/request/server_sentences.h"
 
 AnswerBounds AnswerBounds::fromSettings() {
   AnswerBounds bounds;
@@ -108,5 +109,6 @@ AnswerReading readAnswer(std::string_view body, const std::string& charset,
 }
 
 bool isAppTokenRefusal(const nlohmann::json& header) {
-  return service::textValue(service::member(header, "message")) == kAppTokenRefusedText;
+  return service::refusalOf(service::member(header, "message")) ==
+         service::Refusal::kAppTokenRefused;
 }

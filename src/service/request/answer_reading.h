@@ -81,6 +81,5 @@ AnswerReading readAnswer(std::string_view body, const std::string& charset,
 
 // The server's answer to a request whose app token it no longer knows (it
 // ends a token that stayed idle too long): an envelope without "body"
-// whose message is "程序认证失败,请重新认证".
-inline constexpr const char* kAppTokenRefusedText = "程序认证失败,请重新认证";
+// whose message is the server's sentence for it (server_sentences.h).
 bool isAppTokenRefusal(const nlohmann::json& header);

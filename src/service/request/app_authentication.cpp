@@ -12,6 +12,7 @@
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/present_text.h"
 #include "service/request/server_address.h"
+#include "service/request/server_sentences.h"
 #include "service/request/service_codes.h"
 #include "service/request/sign_in_host.h"
 #include "service/request/sign_in_session.h"
@@ -50,7 +51,8 @@ bool NetWorkSharedInstance::requestdeviceToken(std::function<void(bool tokenRefu
              [then](const nlohmann::json& result, bool ok) {
                platform::log("9998 answer",
                              (ok ? "ok " : "refused ") + service::compactJson(result));
-               if (then) then(!ok && service::textValue(result) == kAppTokenRefusedText);
+               if (then)
+                 then(!ok && service::refusalOf(result) == service::Refusal::kAppTokenRefused);
              },
              [then](const std::string& message, bool) {
                platform::log("9998 failed", message);

@@ -73,6 +73,12 @@ size_t entriesIn(const fs::path& folder) {
       std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
+// The entries in a folder and in every folder under it.
+size_t entriesUnder(const fs::path& folder) {
+  return static_cast<size_t>(
+      std::distance(fs::recursive_directory_iterator(folder), fs::recursive_directory_iterator()));
+}
+
 // The log lines that say a refusal and hold `text` (and `why`).
 size_t refusalsOf(const std::vector<std::string>& lines, const std::string& text,
                   const std::string& why = "") {
@@ -154,6 +160,15 @@ const std::vector<Operation>& operations() {
   return all;
 }
 
+// Each operation with the file directly in a folder, one folder below it
+// and two below it.
+std::vector<std::pair<fs::path, Operation>> withFoldersBelow(const std::vector<Operation>& ops) {
+  std::vector<std::pair<fs::path, Operation>> all;
+  for (const fs::path below : {fs::path(), fs::path("inner"), fs::path("inner") / "deeper"})
+    for (const auto& op : ops) all.emplace_back(below, op);
+  return all;
+}
+
 class LocalFileOpener : public ::testing::Test {
  protected:
   void SetUp() override { root_ = testenv::freshDir("opener"); }
@@ -199,9 +214,10 @@ TEST_F(LocalFileOpener, RefusesWhatIsNoRegularFileOfItsBoundAndLeavesIt) {
 // A link in place of any folder on the way under the data folder is not
 // followed, whatever it leads to: one of the folders the application keeps
 // directly under its data folder (the first step of the way), Documents'
-// temp, or a folder deeper down. The file it would reach outside is neither
-// read nor written, nothing is made or listed there, and the refusal is
-// logged once with why.
+// temp, or a folder deeper down, with the file directly in it or folders
+// further down. The file it would reach outside is neither read nor
+// written, nothing is made or listed there, and the refusal is logged once
+// with why.
 TEST_F(LocalFileOpener, FollowsNoLinkAmongTheFoldersUnderTheDataFolder) {
   // The data folder's own path may pass through links (a person's choice):
   // only those under it count.
@@ -220,8 +236,8 @@ TEST_F(LocalFileOpener, FollowsNoLinkAmongTheFoldersUnderTheDataFolder) {
                                fs::relative(paths.documentsTempDir(), data), "Library", "Album",
                                fs::path("Documents") / "agent-1001" / "linked"};
     for (const fs::path& folder : linked) {
-      for (const auto& op : operations()) {
-        SCOPED_TRACE(folder.string() + ": " + op.name);
+      for (const auto& [below, op] : withFoldersBelow(operations())) {
+        SCOPED_TRACE(folder.string() + " + \"" + below.string() + "\": " + op.name);
         for (const fs::path& made : {root_ / "real-data", outside}) {
           fs::remove_all(made);
           fs::create_directories(made);
@@ -229,18 +245,20 @@ TEST_F(LocalFileOpener, FollowsNoLinkAmongTheFoldersUnderTheDataFolder) {
         fs::create_directories((data / folder).parent_path());
         fs::create_directories(data / "plain");
         fs::create_directory_symlink(outside, data / folder);
-        const fs::path reached = outside / "entry";
+        fs::create_directories(outside / below);
+        const fs::path reached = outside / below / "entry";
         std::ofstream(reached) << "outside";
+        const size_t outsideEntries = entriesUnder(outside);
         const fs::path elsewhere = data / "plain" / "regular";
         std::ofstream(elsewhere) << "regular";
-        const fs::path file = data / folder / "entry";
+        const fs::path file = data / folder / below / "entry";
         std::vector<std::string> lines;
         testsupport::LogSinkGuard sink([&](const std::string& line) { lines.push_back(line); });
         const bool did = withinCeiling<bool>([&] { return op.run(file, elsewhere); }, op.name);
         sink.end();
         EXPECT_FALSE(did) << "it went through the link";
         EXPECT_EQ(bytesOf(reached), "outside");
-        EXPECT_EQ(entriesIn(outside), 1u) << "something was made outside";
+        EXPECT_EQ(entriesUnder(outside), outsideEntries) << "something was made outside";
         EXPECT_EQ(bytesOf(elsewhere), "regular");
         const std::string why = "\"" + folder.filename().string() + "\" on its way is a link";
         EXPECT_EQ(refusalsOf(lines, why), 1u) << "not refused once, with why:\n" << joined(lines);

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -637,6 +638,59 @@ TEST(RedirectOrigin, OnlyTheSameSchemeHostAndPortIsTheSameOrigin) {
   for (const auto& row : rows)
     EXPECT_EQ(staysWithOrigin(row.from, row.location), row.stays)
         << row.from << " -> " << row.location;
+}
+
+// Only http and https are reached, by a request, a download or a redirect:
+// an address of the device's files (file:, in any case) or of another
+// protocol reads and writes nothing.
+TEST_F(HttpClientTest, OnlyHttpAndHttpsAreReached) {
+  const auto folder = testenv::freshDir("reached-by-name");
+  const auto secret = folder / "secret.txt";
+  std::ofstream(secret) << "secret-4711";
+  const std::string local = "file://" + secret.string();
+  server_.routes().Get("/to-file", [local](const httplib::Request&, httplib::Response& res) {
+    res.status = 302;
+    res.set_header("Location", local);
+  });
+  const std::string urls[] = {local, "FILE://" + secret.string(), "dict://127.0.0.1:1/x",
+                              server_.url("/to-file")};
+  for (const auto& url : urls) {
+    SCOPED_TRACE(url);
+    const HttpResult result = HttpRequest::get(url, kCap)->startSynchronous();
+    EXPECT_EQ(result.response.body.find("secret-4711"), std::string::npos);
+    EXPECT_FALSE(result.ok() && result.response.status == 200);
+    const auto copy = folder / "copy.txt";
+    HttpRequest::download(url, copy, folder / "temp" / "copy.txt", ByteCap::downloads())
+        ->startSynchronous();
+    EXPECT_FALSE(std::filesystem::exists(copy));
+  }
+}
+
+// No cookie is kept: one the server sets is sent back neither by the next
+// request nor along the redirect it answers with.
+TEST_F(HttpClientTest, NoCookieIsKept) {
+  std::mutex mutex;
+  std::vector<std::string> sent;
+  auto& r = server_.routes();
+  r.Get("/cookie", [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("Set-Cookie", "session=kept-4711; Path=/");
+    res.set_content("set", "text/plain");
+  });
+  r.Get("/cookie-then-on", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 302;
+    res.set_header("Set-Cookie", "session=kept-4711; Path=/");
+    res.set_header("Location", "/cookie-seen");
+  });
+  r.Get("/cookie-seen", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(mutex);
+    sent.push_back(req.get_header_value("Cookie"));
+    res.set_content("seen", "text/plain");
+  });
+  ASSERT_TRUE(HttpRequest::get(server_.url("/cookie"), kCap)->startSynchronous().ok());
+  ASSERT_TRUE(HttpRequest::get(server_.url("/cookie-seen"), kCap)->startSynchronous().ok());
+  ASSERT_TRUE(HttpRequest::get(server_.url("/cookie-then-on"), kCap)->startSynchronous().ok());
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(sent, (std::vector<std::string>{"", ""}));
 }
 
 // Requests leave nothing behind them: once a few have set up what stays (the

@@ -147,13 +147,18 @@ class ResumeCheckTest : public ::testing::Test {
     return bytes;
   }
 
-  std::shared_ptr<HttpRequest> download() {
+  // The download started; `ended` set when it ends.
+  std::shared_ptr<HttpRequest> startDownload(bool& ended) {
     auto request = HttpRequest::download(server_.url("/file"), dir_ / "7_a.pdf",
                                          dir_ / "temp" / "7_a.pdf", ByteCap::downloads());
-    bool ended = false;
-    request->onFinished = [&](HttpRequest&) { ended = true; };
-    request->onFailed = [&](HttpRequest&) { ended = true; };
+    request->onFinished = [&ended](HttpRequest&) { ended = true; };
+    request->onFailed = [&ended](HttpRequest&) { ended = true; };
     queue_.add(request);
+    return request;
+  }
+  std::shared_ptr<HttpRequest> download() {
+    bool ended = false;
+    auto request = startDownload(ended);
     EXPECT_TRUE(testsupport::waitFor([&] { return ended; }));
     return request;
   }
@@ -289,6 +294,32 @@ TEST_F(ResumeCheckTest, APartialFileWithoutAValidatorStartsAgain) {
   EXPECT_EQ(range_, "");
   EXPECT_EQ(ifRange_, "");
   EXPECT_TRUE(contentsOf(dir_ / "7_a.pdf") == original_);
+}
+
+// A record only too large to be one is a file in its place, no refused
+// place: the download starts again from its beginning, and the record of
+// its first answer takes the old one's place (to resume from, were it cut
+// now), then goes with the finished download.
+TEST_F(ResumeCheckTest, ARecordOnlyTooLargeIsReplacedByTheNewAnswers) {
+  keepFirstPart();
+  const auto place = resumeRecordPath(dir_ / "temp" / "7_a.pdf");
+  std::ofstream(place, std::ios::binary | std::ios::trunc) << std::string(5000, '7') << '\n';
+  ASSERT_FALSE(ResumeRecord::read(place));
+  shut_ = true;
+  bool ended = false;
+  auto request = startDownload(ended);
+  // The answer's headers are in, its body held back.
+  EXPECT_TRUE(testsupport::waitFor([&] {
+    const auto record = ResumeRecord::read(place);
+    return record && record->total == static_cast<int64_t>(original_.size()) &&
+           record->validator == "\"v1\"";
+  })) << "the record of the new answer did not replace the old one";
+  openBodies();
+  ASSERT_TRUE(testsupport::waitFor([&] { return ended; }));
+  ASSERT_TRUE(request->isFinished()) << request->errorMessage();
+  EXPECT_EQ(range_, "") << "nothing resumed against a record not read";
+  EXPECT_TRUE(contentsOf(dir_ / "7_a.pdf") == original_);
+  EXPECT_FALSE(std::filesystem::exists(place));
 }
 
 TEST_F(ResumeCheckTest, AWholeAnswerIsKeptOnlyWhenItMatchesTheDigestItGives) {

@@ -310,8 +310,10 @@ TEST_F(PageTilesTest, AScrollFrameWithinTheTilesWalksNoBoxes) {
   settle();
   EXPECT_TRUE(drawsAsWhole(tiledFrame(*web, 3), wholeFrame(*web, 3)));
 
-  // A picture that comes after its page is drawn in it.
+  // A picture that comes after its page is drawn in it (a page of the
+  // test's own, read beside its picture).
   std::ofstream(dir / "picture.png", std::ios::binary) << picturePng();
+  web->setLocalPagesReachFiles(true);
   load(*web, "<p>above</p><img src=\"picture.png\" width=\"60\" height=\"60\"><p>below</p>",
        "file://" + dir.string() + "/");
   web->scrollView()->setContentOffset({0, 0});

@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <optional>
@@ -364,7 +365,9 @@ TEST_F(WebViewTest, TheViewsPageStyleComesBeforeThePagesOwn) {
 }
 
 // A page from the server may name the device's files; it reaches none of
-// them, while a local page with the same references still does.
+// them, whatever its address or base: from the network, handed over as a
+// string, or downloaded to the disk. Only a view told that its local pages
+// are the application's own lets them reach the files they name.
 TEST_F(WebViewTest, ANetworkPageReachesNoLocalFile) {
   const auto dir = testenv::freshDir("local-files");
   {
@@ -395,8 +398,30 @@ TEST_F(WebViewTest, ANetworkPageReachesNoLocalFile) {
   EXPECT_EQ(web->url(), site.url("/hostile.html"));
   EXPECT_EQ(web->document()->textContent().find("secret store"), std::string::npos);
 
-  // The same page from the disk is a local page: its files come.
+  // The same page as a string (whatever its base) or as a file the server
+  // sent: neither its files nor its link come.
   std::ofstream(dir / "page.html") << gHostilePage;
+  const std::function<void()> loads[] = {
+      [&] { web->loadHTMLString(gHostilePage); },
+      [&] { web->loadHTMLString(gHostilePage, local); },
+      [&] { web->loadURL(local + "page.html"); },
+  };
+  for (const auto& load : loads) {
+    log->log.clear();
+    load();
+    ASSERT_TRUE(waitForLoad());
+    SCOPED_TRACE(web->url());
+    EXPECT_EQ(log->log, "start finish ");
+    EXPECT_LT(web->document()->size().height, 1000) << "a local file was read";
+    const std::string shown = web->url();
+    ASSERT_TRUE(driver.tapLink("open"));
+    RunLoop::main().runFor(1);
+    EXPECT_EQ(log->log, "start finish ") << "the local link is not followed";
+    EXPECT_EQ(web->url(), shown);
+  }
+
+  // A page of the application's own, in a view that lets it: its files come.
+  web->setLocalPagesReachFiles(true);
   log->log.clear();
   web->loadURL(local + "page.html");
   ASSERT_TRUE(waitForLoad());
@@ -576,6 +601,7 @@ TEST_F(WebViewTest, WhatComesWhileAPageIsReadAgainHasItReadOnceMore) {
   ASSERT_TRUE(testsupport::waitFor([] { return backgroundThreadsRunning() == 0; }));
   const auto beforeLoad = HtmlDocument::workInProcess();
   std::optional<TestGate> gate(std::in_place, kPageBuildGate);
+  web->setLocalPagesReachFiles(true);
   web->loadHTMLString(page, "file://" + dir.string() + "/");
   ASSERT_TRUE(testsupport::waitFor([&] { return gate->waiting() == 1; }));
   // The page's first reading goes through; the next waits at the gate, as

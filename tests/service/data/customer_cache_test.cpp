@@ -434,6 +434,43 @@ TEST(SqliteDatabaseTest, DatabasesAreTheOwnersAlone) {
   EXPECT_EQ(modeOf(old), 0600u);
 }
 
+// SQL that names a file (ATTACH, VACUUM INTO) reaches none: the statement
+// fails and nothing is made or written by that name, on a connection of the
+// application or of a caller keeping its own statements; the database goes
+// on serving.
+TEST(SqliteDatabaseTest, SqlThatNamesAFileReachesNone) {
+  const auto dir = platform::AppPaths::shared().documentsDir() / "named-by-sql";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  auto db = SqliteDatabase::open(dir / "own.sqlite", true);
+  ASSERT_TRUE(db);
+  ASSERT_TRUE(db->execute("create table t(x text); insert into t values('kept')"));
+  const auto other = dir / "other.sqlite";
+  SqliteDatabase::open(other, true).reset();
+  const std::string made = (dir / "made.sqlite").string();
+  const std::string statements[] = {
+      "ATTACH DATABASE '" + made + "' AS x",
+      "attach '" + other.string() + "' as y",
+      "VACUUM INTO '" + made + "'",
+      "vacuum main into '" + made + "'",
+  };
+  for (const auto& sql : statements) {
+    SCOPED_TRACE(sql);
+    EXPECT_FALSE(db->execute(sql));
+    EXPECT_FALSE(db->prepare(sql) && db->prepare(sql)->step() == SQLITE_DONE);
+    char* error = nullptr;
+    EXPECT_NE(sqlite3_exec(db->handle(), sql.c_str(), nullptr, nullptr, &error), SQLITE_OK);
+    sqlite3_free(error);
+    EXPECT_FALSE(std::filesystem::exists(made));
+  }
+  auto count = db->prepare("select count(*) from pragma_database_list");
+  ASSERT_TRUE(count && count->step() == SQLITE_ROW);
+  EXPECT_EQ(count->columnInt64(0), 1) << "a database was attached";
+  auto row = db->prepare("select x from t");
+  ASSERT_TRUE(row && row->step() == SQLITE_ROW);
+  EXPECT_EQ(row->columnText(0), "kept");
+}
+
 // A database's name that leads to no regular file (a FIFO nobody writes,
 // a device, a folder) is refused at once and left as it is, whether it is
 // to be made or only opened.

@@ -14,6 +14,7 @@
 #include "service/codec/gzip.h"
 #include "service/codec/json_values.h"
 #include "service/codec/security_string.h"
+#include "service/request/server_sentences.h"
 #include "support/hostile_values.h"
 #include "support/printers.h"
 
@@ -533,6 +534,50 @@ TEST_F(AnswerReadingTest, WhatCannotBeReadIsRefusedAndTheLogSaysWhy) {
 TEST(AnswerReadingPrinted, ByItsKindsName) {
   EXPECT_EQ(::testing::PrintToString(AnswerReading::Kind::kTooLarge), "kTooLarge");
   EXPECT_EQ(::testing::PrintToString(AnswerReading::Kind::kDecoded), "kDecoded");
+}
+
+// Each sentence of the server the application acts on is known as its kind,
+// as the server's text or as an answer's "message"; the same sentence
+// reworded, cut, padded or held in a longer one is unknown, and so is
+// what is no text at all. The table holds exactly these rows.
+TEST(ServerSentences, EachIsKnownWholeAndNothingElse) {
+  using service::Refusal;
+  const std::pair<std::string_view, Refusal> known[] = {
+      {"程序认证失败,请重新认证", Refusal::kAppTokenRefused},
+      {"该投保单已缴费,请勿重复支付", Refusal::kAlreadyPaid},
+  };
+  const auto table = service::serverSentences();
+  ASSERT_EQ(table.size(), std::size(known));
+  for (const auto& [text, kind] : known) {
+    SCOPED_TRACE(std::string(text));
+    EXPECT_EQ(service::refusalOf(std::string(text)), kind);
+    EXPECT_EQ(service::refusalOf({{"code", 201}, {"message", text}}), kind);
+    const std::string whole(text);
+    const std::string reworded[] = {
+        whole + " ",
+        "\n" + whole,
+        whole.substr(0, whole.find(',')),
+        "未查询到记录:" + whole,
+        whole.substr(whole.find(',') + 1),
+    };
+    for (const auto& other : reworded) {
+      SCOPED_TRACE(other);
+      EXPECT_EQ(service::refusalOf(other), Refusal::kUnknown);
+      EXPECT_EQ(service::refusalOf({{"message", other}}), Refusal::kUnknown);
+    }
+  }
+  const nlohmann::json others[] = {"保费已缴费成功",
+                                   "该保单已缴费",
+                                   "系统繁忙,请稍候再试",
+                                   "",
+                                   nullptr,
+                                   5086,
+                                   nlohmann::json::array({"该投保单已缴费,请勿重复支付"}),
+                                   {{"msg", "该投保单已缴费,请勿重复支付"}}};
+  for (const auto& other : others) {
+    SCOPED_TRACE(other.dump());
+    EXPECT_EQ(service::refusalOf(other), Refusal::kUnknown);
+  }
 }
 
 // Only the server's own words for a refused token say the token was

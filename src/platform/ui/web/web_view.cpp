@@ -410,11 +410,15 @@ bool WebView::showsNetworkPage() const {
   return current_ >= 0 && isNetworkScheme(schemeOf(history_[current_].request.url));
 }
 
+bool WebView::pageReachesFiles() const {
+  return localPagesReachFiles_ && !showsNetworkPage();
+}
+
 void WebView::navigate(Entry entry, WebViewNavigationType type, int historyIndex) {
   auto keep = sharedAs<WebView>();
-  if (type == WebViewNavigationType::LinkClicked && showsNetworkPage() &&
+  if (type == WebViewNavigationType::LinkClicked && !pageReachesFiles() &&
       schemeOf(entry.request.url) == "file") {
-    log("web view", "a network page's link to a local file refused: " + entry.request.url);
+    log("web view", "a page's link to a local file refused: " + entry.request.url);
     return;
   }
   if (auto d = delegate(); d && !d->shouldStartLoadWithRequest(*this, entry.request, type)) return;
@@ -498,12 +502,12 @@ void WebView::startEntry(const Entry& entry) {
 void WebView::fetch(const std::string& url, Kind kind, double timeout) {
   if (kind != Kind::Page) {
     if (pending_.count(url) || failed_.count(url) || refused_.count(url) || !loading_) return;
-    // A page from the network reaches only the network: never the device's
-    // files. Not asked for again while this page shows, and not held against
-    // a local page that names the same file.
-    if (schemeOf(url) == "file" && showsNetworkPage()) {
+    // A page reaches only the network: never the device's files. Not asked
+    // for again while this page shows, and not held against a page that may
+    // name the same file.
+    if (schemeOf(url) == "file" && !pageReachesFiles()) {
       refused_.insert(url);
-      log("web view", "a network page's local resource refused: " + url);
+      log("web view", "a page's local resource refused: " + url);
       return;
     }
     pending_.insert(url);

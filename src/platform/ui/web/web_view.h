@@ -76,9 +76,12 @@ class WebViewDelegate {
 // it. Loads are announced to the delegate: should-start (which may refuse),
 // did-start, then did-finish once the page and the resources it asked for
 // have arrived, or did-fail. mailto:, tel: and sms: addresses go to the
-// application's URL opening; other schemes fail as unsupported. A page from
-// the network (http, https) loads only network resources and follows no
-// link to a local file; local pages and strings may use both. A page larger
+// application's URL opening; other schemes fail as unsupported. What a page
+// holds came from the server, whatever its address or base: its links and
+// resources reach only the network, never a local file; only the
+// application's own load of a file: address reads one (a view whose local
+// pages are the application's own may let them reach files beside them:
+// setLocalPagesReachFiles). A page larger
 // than the setting maxPageBytes fails (kDataLengthExceedsMaximum), a larger
 // style sheet or picture (maxPictureBytes) is left out, and so are the
 // pictures and sheets past what a view keeps (64 MB of pictures' pixels,
@@ -135,6 +138,10 @@ class WebView : public View {
   // Style rules of the view's own for the HTML pages it loads from now on,
   // read before each page's own style: where the page speaks, it wins.
   void setPageStyle(std::string css) { pageStyle_ = std::move(css); }
+  // Lets the local pages this view loads (file: pages, and strings with a
+  // file: base) reach the files they name: for pages the application wrote
+  // itself, never for what came from the server. Off by default.
+  void setLocalPagesReachFiles(bool reach) { localPagesReachFiles_ = reach; }
   const std::shared_ptr<ScrollView>& scrollView() const { return scroll_; }
   // The page shown (null before the first page has arrived).
   const HtmlDocument* document() const { return page_.get(); }
@@ -190,6 +197,9 @@ class WebView : public View {
   void navigate(Entry entry, WebViewNavigationType type, int historyIndex);
   // Whether the page shown (or loading) came from the network.
   bool showsNetworkPage() const;
+  // Whether the page shown (or loading) may reach local files by its links
+  // and resources.
+  bool pageReachesFiles() const;
   void startEntry(const Entry& entry);
   void fetch(const std::string& url, Kind kind, double timeout);
   void pageArrived(std::string body, const std::string& contentType);
@@ -247,6 +257,7 @@ class WebView : public View {
   int current_ = -1;
   bool loading_ = false;
   bool scalesPageToFit_ = false;
+  bool localPagesReachFiles_ = false;
   uint64_t generation_ = 0;               // of the load running
   std::weak_ptr<ViewController> screen_;  // whose going stops the load
   uint64_t screenWatch_ = 0;              // its departure observer
