@@ -521,7 +521,7 @@ TEST_F(ScreenRequests, AFailureSaysWhatHappened) {
     const char* alert;  // what the agent reads
   };
   const Row rows[] = {
-      {"Dropped", {{"fault", "drop"}}, "网络异常请稍候重试", "网络异常"},
+      {"Dropped", {{"fault", "drop"}}, "网络异常", "网络异常"},
       {"AnErrorPage", {{"fault", "html"}}, "服务器返回的数据无法读取", "服务器返回的数据无法读取"},
       {"Undecodable",
        {{"fault", "garbage"}},
