@@ -197,9 +197,11 @@ TEST_F(ScreenRequests, NoOverlayShowsBeforeARequestHasWaitedAMoment) {
     screen->ask(kText);
     auto overlay = session().netTip();
     ASSERT_TRUE(overlay);
-    ASSERT_TRUE(waitFor([&] { return held.holding(); }));
-    const double asked = platform::RunLoop::main().now();
-    while (platform::RunLoop::main().now() - asked < NetActivity::kMoment - 0.05) {
+    // Waited for in real time only: the virtual clock stands still meanwhile.
+    auto& loop = platform::RunLoop::main();
+    const double asked = loop.now();
+    ASSERT_TRUE(loop.runUntil([&] { return held.holding() > 0; }));
+    while (loop.now() - asked < NetActivity::kMoment - 0.05) {
       EXPECT_LT(overlay->presentationAlpha(), 0.01) << "drawn before the moment passed";
       EXPECT_FALSE(driver.isShowingText(kText));
       driver.wait(1.0 / 60);
@@ -207,7 +209,8 @@ TEST_F(ScreenRequests, NoOverlayShowsBeforeARequestHasWaitedAMoment) {
     const auto hit = platform::ui::Application::shared().hitTest(middle);
     EXPECT_EQ(hit.get(), overlay.get()) << "the content takes touches meanwhile";
     held.open();
-    ASSERT_TRUE(waitFor([&] { return screen->endings == 1; }));
+    ASSERT_TRUE(loop.runUntil([&] { return screen->endings == 1; }));
+    ASSERT_LT(loop.now() - asked, NetActivity::kMoment) << "answered only after the moment";
     for (int frame = 0; frame < 30; ++frame) {
       EXPECT_LT(overlay->presentationAlpha(), 0.01) << "frame " << frame << " after the answer";
       driver.wait(1.0 / 60);
