@@ -212,7 +212,7 @@ void QuestionViewController::OnclickCustomerTag(int64_t tag) {
   if (hasSearchText()) return;
   hideSearchField();
   isProcessed_ = tag == 1;
-  showNoData(shownList().empty());
+  showNoData(listCame_ && shownList().empty());
   tableV_->reloadData();
 }
 
@@ -225,6 +225,11 @@ void QuestionViewController::netWork() {
   nlohmann::json body = {{"problemStatus", std::to_string(buttonTag_)}};
   const std::string text = searchField_ ? searchField_->text() : std::string();
   if (!SharedInstance::isEmptyOrNull(text)) body["noticeCode"] = text;
+  // The list asked for takes the place of one still out (a status chosen
+  // during the first load), and nothing is empty before it comes.
+  requests_.cancelAll();
+  listCame_ = false;
+  showNoData(false);
   requests_.send(service::codes::kProblemCases, std::move(body),
                  // The list is the screen: without it, the failure state says why.
                  {.overlayText = "获取列表...", .definesScreen = true},
@@ -238,6 +243,7 @@ void QuestionViewController::listFailed() {
 }
 
 void QuestionViewController::listArrived(const nlohmann::json& answer) {
+  listCame_ = true;
   auto list = answer.find("problemList");
   resouceArr_ = list != answer.end() && list->is_array() ? *list : nlohmann::json::array();
   allArr_.clear();

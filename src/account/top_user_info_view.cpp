@@ -78,7 +78,8 @@ void TopUserInfoView::layOut() {
   nameL_ = std::make_shared<platform::ui::Label>(Rect(90, 45, 200, 35));
   nameL_->setBackgroundColor(Color::clearColor());
   nameL_->setTextColor(Color_Process::colorWithHexString("#ffffff"));
-  nameL_->setFont(platform::ui::Font::systemFont(17));
+  nameL_->setFont(platform::ui::Font::systemFont(kNameFontSize));
+  nameL_->setNumberOfLines(2);
   nameL_->setOutletName("nameL");
   addSubview(nameL_);
 
@@ -150,12 +151,15 @@ void TopUserInfoView::getTopInfo() {
 }
 
 void TopUserInfoView::figuresFailed(const std::string& reason) {
+  // A reason may be longer than a name: it wraps to a second line, smaller.
+  nameL_->setFont(platform::ui::Font::systemFont(kReasonFontSize));
   nameL_->setText(reason);
   retryButton_->setHidden(false);
   bringSubviewToFront(retryButton_);
 }
 
 void TopUserInfoView::fillInfo(const nlohmann::json& answer) {
+  nameL_->setFont(platform::ui::Font::systemFont(kNameFontSize));
   nameL_->setText(SharedInstance::sharedInstance().userName().value_or("") + " 您好");
   monthPremL_->setText(wholeNumber(answer, "monthPrem"));
   month_FYCL_->setText(wholeNumber(answer, "monthFYC"));

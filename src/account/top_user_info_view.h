@@ -21,6 +21,10 @@ class TopUserInfoView : public platform::ui::View {
  public:
   static constexpr double kHeight = 150;
   static constexpr double kHeadSize = 70;
+  // The greeting's size, and the smaller one of a reason in its place,
+  // two lines of which fit where the greeting's one does.
+  static constexpr double kNameFontSize = 17;
+  static constexpr double kReasonFontSize = 14;
   static constexpr const char* kPlaceholder = "homePage_2.png";
 
   // The application's header: observes "Login_Success".

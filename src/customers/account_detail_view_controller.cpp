@@ -8,6 +8,7 @@
 #include "kit/alerts.h"
 #include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
+#include "kit/failure_state.h"
 #include "kit/policy_list_item_cell.h"
 #include "kit/screen_registry.h"
 #include "kit/weak_action.h"
@@ -84,6 +85,9 @@ void AccountDetailViewController::viewDidLoad() {
   Optionobj_->setDelegate(
       std::weak_ptr<OptionBarDelegate>(sharedAs<AccountDetailViewController>()));
   view()->addSubview(Optionobj_);
+  // A list that failed is covered where it lies: the panel and the option
+  // bar, and the other list, stay in sight and in use.
+  kit::failureState(*this).setFrame(listFrame());
   if (customerTag_ == 0) customerTag_ = kPolicies;
   Optionobj_->setButtonDefaultSelect(customerTag_);
   showList(customerTag_);
@@ -99,15 +103,22 @@ void AccountDetailViewController::fillPanel() {
   phoneNumberlabel_->setText(p.phone.value_or(""));
 }
 
+platform::ui::Rect AccountDetailViewController::listFrame() {
+  const auto screen = platform::ui::Screen::main().bounds();
+  const double top = kPanelHeight + kBarHeight;
+  return Rect(0, top, screen.width(), screen.height() - 64 - kPanelHeight - kBarHeight);
+}
+
 std::shared_ptr<UIViewClass> AccountDetailViewController::showList(int64_t tag) {
   auto& slot = tag == kPolicies ? policyObj_ : customerObj_;
   if (slot) {
     view()->bringSubviewToFront(slot);
+    // In front of the list, when that list failed.
+    kit::failureState(*this).showPart(static_cast<int>(tag));
     return nullptr;
   }
   const auto screen = platform::ui::Screen::main().bounds();
-  const double top = kPanelHeight + kBarHeight;
-  const Rect frame(0, top, screen.width(), screen.height() - 64 - kPanelHeight - kBarHeight);
+  const Rect frame = listFrame();
   slot = UIViewClass::make(frame);
   auto table = slot->addTableClass(Rect(10, 0, screen.width() - 20, frame.height()),
                                    platform::ui::TableViewStyle::Grouped);
@@ -118,6 +129,7 @@ std::shared_ptr<UIViewClass> AccountDetailViewController::showList(int64_t tag) 
   slot->setDelegate(std::weak_ptr<TableObjDelegate>(sharedAs<AccountDetailViewController>()));
   slot->setBackgroundColor(platform::ui::Color::whiteColor());
   view()->addSubview(slot);
+  kit::failureState(*this).showPart(static_cast<int>(tag));
   if (tag == kFavourites) HttpRequest(*slot);
   return slot;
 }
@@ -162,7 +174,8 @@ void AccountDetailViewController::requestCustomerInfo() {
                  {.overlayText = "获取中,请稍候",
                   .fallbackText = "获取失败",
                   .withCompletion = true,
-                  .definesScreen = true},
+                  .definesScreen = true,
+                  .part = static_cast<int>(kPolicies)},
                  {.success = [this](const nlohmann::json& result) { policiesArrived(result); },
                   .ending =
                       [this] {
@@ -218,7 +231,8 @@ void AccountDetailViewController::HttpRequest(UIViewClass& container) {
              if (!customerObj_) return;
              customerObj_->setPageNo(1);
              HttpRequest(*customerObj_);
-           }},
+           },
+       .part = static_cast<int>(kFavourites)},
       {.success = [this](const nlohmann::json& result) { pageArrived(result); },
        .refusal = [this](const nlohmann::json& message) { pageRefused(message); },
        .failure =

@@ -75,6 +75,8 @@ class AccountDetailViewController : public UINavigationExtends,
 
  private:
   std::shared_ptr<UIViewClass> showList(int64_t tag);
+  // Where a list lies: under the panel and the option bar.
+  static platform::ui::Rect listFrame();
   void fillPanel();
   void policiesArrived(const nlohmann::json& result);
   // A page of the favourites, or its refusal.

@@ -294,6 +294,9 @@ void MyCustomController::listRefused(bool customers, const nlohmann::json& messa
 
 void MyCustomController::listArrived(bool customers, const nlohmann::json& result) {
   const int64_t tab = customers ? kCustomersTab : kRecommendedTab;
+  (customers ? customersCame_ : recommendedCame_) = true;
+  // Rows that come (after a retry, say) are not left under the empty label.
+  if (buttonTag_ == tab) removeEmptyLabels();
   auto& total = customers ? dataTotalCount_ : dataRecommendTotalCount_;
   total = service::integerValue(service::member(result, "totalCount"));
   stopLoading();
@@ -389,7 +392,10 @@ void MyCustomController::OnclickCustomerTag(int64_t tag) {
     unasked = false;
     return tag == kCustomersTab ? getCustomerList() : getRecommenderList();
   }
-  if (currentCount() == 0) showEmptyLabel();
+  // A list that failed says why in its failure state, one not yet come
+  // says nothing: only an answer makes a list empty.
+  const bool came = tag == kCustomersTab ? customersCame_ : recommendedCame_;
+  if (came && currentCount() == 0) showEmptyLabel();
 }
 
 void MyCustomController::showEmptyLabel() {

@@ -129,6 +129,9 @@ class MyCustomController : public DragRefreshListController,
   // Each tab's first page, ended by a tab change before it came.
   bool recommendedUnasked_ = false;
   bool customersUnasked_ = false;
+  // A tab's first page has come: only then is its list known to be empty.
+  bool recommendedCame_ = false;
+  bool customersCame_ = false;
   // Each tab's list asks on its own, so that a tab change ends only the
   // older tab's request (last: they go first).
   kit::Requests recommendedRequests_{*this};

@@ -83,10 +83,12 @@ void Revison_DetailCustomerController::showNoData() {
 }
 
 void Revison_DetailCustomerController::answered(const nlohmann::json& result) {
+  // The rows take the place of a failure's no-data picture, on the tab
+  // shown (chosen meanwhile, perhaps).
+  noDataView()->setHidden(true);
   view()->addSubview(detailT_);
   view()->addSubview(basicT_);
-  view()->bringSubviewToFront(basicT_);
-  detailT_->setHidden(true);
+  OnclickCustomerTag(RmObj_->currentIndex());
   transModel(result);
 }
 

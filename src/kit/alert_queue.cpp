@@ -80,6 +80,9 @@ class Line {
   void addAlert(std::shared_ptr<AlertView> alert, bool note) {
     if (!alert) return;
     forgetEndedApplication();
+    // A note that says what one up or waiting says already (two lists that
+    // failed together) is said once.
+    if (note && noteSays(alert->message())) return;
     Entry entry;
     entry.alert = alert;
     entry.note = note;
@@ -150,6 +153,14 @@ class Line {
     if (!app.hasAlertWindow()) return false;
     const auto panels = app.alertWindow().panels();
     return std::find(panels.begin(), panels.end(), front_->alert) != panels.end();
+  }
+
+  bool noteSays(const std::string& message) const {
+    auto says = [&](const Entry& entry) {
+      return entry.alert && entry.note && entry.alert->message() == message;
+    };
+    if (front_ && frontShowing() && says(*front_)) return true;
+    return std::any_of(waiting_.begin(), waiting_.end(), says);
   }
 
   void pump() {

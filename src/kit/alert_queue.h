@@ -30,7 +30,8 @@ struct QueuedToast {
 };
 
 // Puts the alert in the line. A note (one "确定" and no action of its own)
-// takes the successes of its step at its head.
+// takes the successes of its step at its head; a note whose words a note up
+// or waiting already says is not said again.
 void queueAlert(std::shared_ptr<platform::ui::AlertView> alert, bool note = false);
 void queueToast(QueuedToast toast);
 

@@ -1,5 +1,6 @@
 #include "kit/drop_list_view.h"
 
+#include "kit/net_activity.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
 
@@ -14,6 +15,8 @@ using platform::ui::View;
 
 std::shared_ptr<DropListView> DropListView::make() {
   auto list = std::make_shared<DropListView>();
+  // Opened by a control that stays in use during a wait, its rows do too.
+  kit::keepLiveDuringWait(list);
   list->setClipsToBounds(false);
   list->layer().setCornerRadius(8);
   list->layer().setShadowOffset({-5, 5});

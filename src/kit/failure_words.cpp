@@ -26,10 +26,9 @@ FailureWords failureWords(RequestFailure kind, const RequestOptions& options,
       return words;
     case RequestFailure::kDropped:
     case RequestFailure::kTimedOut:
-      // Nothing came: said in the screen's words.
-      words.reason = quiet                         ? layerWords(kind)
-                     : options.failureText.empty() ? kTroubleText
-                                                   : options.failureText;
+      // Nothing came: said in the screen's words, whoever says it (an
+      // alert, or the screen itself when it is quiet).
+      words.reason = options.failureText.empty() ? kTroubleText : options.failureText;
       if (!quiet) words.alert = words.reason;
       return words;
     case RequestFailure::kUnreadable:

@@ -28,11 +28,13 @@ const platform::ui::View* backItemOf(const platform::ui::NavigationBar& bar) {
   return nullptr;
 }
 
-// Whether a touch that lands on the view is a way out of the wait.
-bool waysOut(const platform::ui::ViewPtr& hit) {
+// Whether a touch that lands on the view is a way out of the wait: the
+// back item, a view kept live, or any item of the bar (barLive).
+bool waysOut(const platform::ui::ViewPtr& hit, bool barLive) {
   for (auto view = hit; view; view = view->superview()) {
     if (markedLive(*view)) return true;
     if (auto* bar = dynamic_cast<const platform::ui::NavigationBar*>(view.get())) {
+      if (barLive) return hit.get() != bar;
       const auto* back = backItemOf(*bar);
       return back && hit->isDescendantOf(back);
     }
@@ -55,6 +57,7 @@ std::shared_ptr<NetActivity> NetActivity::prepare(const std::string& text) {
   auto overlay = std::make_shared<NetActivity>(window);
   overlay->setLabelText(text);
   overlay->setRemoveFromSuperviewOnHide(true);
+  overlay->setGraceTime(NetActivity::kMoment);
   if (window) window->addSubview(overlay);
   return overlay;
 }
@@ -68,7 +71,7 @@ platform::ui::ViewPtr NetActivity::hitTest(platform::ui::Point point) {
   lookingBehind_ = true;
   auto behind = parent->hitTest(transformToSuperview().apply(point));
   lookingBehind_ = false;
-  return behind && waysOut(behind) ? nullptr : hit;
+  return behind && waysOut(behind, leavesBarLive_) ? nullptr : hit;
 }
 
 namespace kit {

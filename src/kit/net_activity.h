@@ -13,8 +13,14 @@
 // nothing new is asked meanwhile, but never the way out of the wait: a
 // touch on the back item of a navigation bar, or on a view kept live with
 // kit::keepLiveDuringWait (a screen's own tab strip), goes through to it.
+//
+// It is drawn only once its request has waited a moment (kMoment): an
+// answer that comes sooner shows no overlay at all, though the overlay
+// takes the touches from the start.
 class NetActivity : public platform::ui::ProgressOverlay {
  public:
+  static constexpr double kMoment = 0.3;
+
   // Made and shown at once over the application delegate's window.
   static std::shared_ptr<NetActivity> initWithText(
       const std::string& text, const platform::ui::ViewPtr& showInView = nullptr);
@@ -25,8 +31,16 @@ class NetActivity : public platform::ui::ProgressOverlay {
 
   platform::ui::ViewPtr hitTest(platform::ui::Point point) override;
 
+  // The overlay of a screen's load (what it is made of): every item of the
+  // navigation bar stays in use (a title that chooses another list, a
+  // search), since what they ask for takes the load's place. An action's
+  // overlay leaves only the back item.
+  void setLeavesBarLive(bool live) { leavesBarLive_ = live; }
+  bool leavesBarLive() const { return leavesBarLive_; }
+
  private:
   bool lookingBehind_ = false;  // while hitTest asks what lies under it
+  bool leavesBarLive_ = false;
 };
 
 namespace kit {

@@ -37,8 +37,8 @@ struct RequestOptions {
   // alert: they say what happened (kit/failure_words.h chooses them all).
   std::string failureText = "网络异常";
   // The screen says a failure itself: no alert after a transport failure or
-  // an answer that could not be used (callbacks.failure gets what
-  // happened). A refusal's alert is not touched (see callbacks.refusal).
+  // an answer that could not be used (callbacks.failure gets the same words
+  // an alert would say). A refusal's alert is not touched (see callbacks.refusal).
   // A request that defines the screen says its failure as every other does,
   // before its failure state: this is for requests that do not.
   bool quietFailure = false;
@@ -73,10 +73,10 @@ struct RequestOptions {
 
 using RequestHandler = std::function<void(const nlohmann::json& result)>;
 
-// What runs after a failure: a callable taking what happened (the request
-// layer's words, request_failure.h's layerWords: kNetworkTroubleText,
-// kAnswerTooLargeText, kAnswerUnreadableText, kNothingCameText), or one
-// taking nothing.
+// What runs after a failure: a callable taking what happened, in the kit's
+// one word for each kind (kit/failure_words.h: the request's failureText
+// when nothing came, the layer's words for an answer that could not be
+// used), or one taking nothing.
 class FailureHandler {
  public:
   FailureHandler() = default;

@@ -24,11 +24,12 @@ namespace kit {
 
 namespace {
 
-// Takes a request's overlay down once: hidden when it was brought up,
+// Takes a request's overlay down once: hidden when it was brought up (at
+// once when its screen leaves: it goes with the screen, not over the next),
 // taken off the window when it never was.
-void hideOverlay(const std::shared_ptr<NetActivity>& overlay, bool shown) {
+void hideOverlay(const std::shared_ptr<NetActivity>& overlay, bool shown, bool animated = true) {
   if (shown)
-    overlay->hide(true);
+    overlay->hide(animated);
   else if (!overlay->isShowing())
     overlay->removeFromSuperview();
 }
@@ -39,8 +40,8 @@ bool release(const std::shared_ptr<NetActivity>& overlay) {
   return overlay && request_overlays::release(*overlay);
 }
 
-void takeDown(const std::shared_ptr<NetActivity>& overlay, bool shown) {
-  if (release(overlay)) hideOverlay(overlay, shown);
+void takeDown(const std::shared_ptr<NetActivity>& overlay, bool shown, bool animated = true) {
+  if (release(overlay)) hideOverlay(overlay, shown, animated);
 }
 
 }  // namespace
@@ -68,6 +69,7 @@ struct Requests::State : std::enable_shared_from_this<Requests::State> {
   std::map<uint64_t, Entry> entries;
   uint64_t lastId = 0;
   std::vector<platform::TimerHandle> steps;  // delayed steps, cancelled with the requests
+  bool overlaysGoAtOnce = false;             // while endWaits ends them
 
   void send(const std::string& serviceCode, nlohmann::json body, const RequestOptions& options,
             RequestCallbacks callbacks);
@@ -77,7 +79,11 @@ struct Requests::State : std::enable_shared_from_this<Requests::State> {
   // The layer let the request go without calling back: its overlay comes
   // down and ending runs.
   void dropped(uint64_t id);
-  void cancelAll();
+  // animated false: the overlays go at once (the screen is leaving).
+  void cancelAll(bool animated = true);
+  // Ends the requests that hold an overlay as if the layer had dropped
+  // them, their overlays going at once.
+  void endWaits();
   void forgetAll();
   void runStep(const std::function<void()>& step);
 
@@ -92,7 +98,7 @@ struct Requests::State : std::enable_shared_from_this<Requests::State> {
     auto owned = holdOwner();
     auto entry = take(id);
     if (!entry) return;
-    takeDown(entry->overlay, entry->overlayShown);
+    takeDown(entry->overlay, entry->overlayShown, !overlaysGoAtOnce);
     report(*entry);
     if (entry->callbacks.ending) entry->callbacks.ending();
     if (entry->again) showOutcome(*entry);
@@ -159,6 +165,7 @@ void Requests::State::send(const std::string& serviceCode, nlohmann::json body,
                          .definesScreen = options.definesScreen}};
   if (!entry.overlay && !options.overlayText.empty())
     entry.overlay = NetActivity::prepare(options.overlayText);
+  if (entry.overlay && options.definesScreen) entry.overlay->setLeavesBarLive(true);
   if (options.definesScreen && !screen)
     platform::log("request " + serviceCode,
                   "defines a screen, but its owner is no screen: a failure shows no failure state");
@@ -275,7 +282,7 @@ void Requests::State::failed(uint64_t id, const LayerFailure& what) {
     if (!words.alert.empty()) showAlert(words.alert);
     if (!words.layerAlert.empty())
       NetWorkSharedInstance::sharedInstance().showAlertInfo(words.layerAlert);
-    if (entry.callbacks.failure) entry.callbacks.failure(what.text);
+    if (entry.callbacks.failure) entry.callbacks.failure(words.reason);
   });
 }
 
@@ -305,9 +312,25 @@ std::map<uint64_t, Requests::State::Entry> Requests::State::cancelInLayer() {
   return cancelled;
 }
 
-void Requests::State::cancelAll() {
+void Requests::State::cancelAll(bool animated) {
   auto keep = shared_from_this();
-  for (auto& [id, entry] : cancelInLayer()) takeDown(entry.overlay, entry.overlayShown);
+  for (auto& [id, entry] : cancelInLayer()) takeDown(entry.overlay, entry.overlayShown, animated);
+}
+
+void Requests::State::endWaits() {
+  auto keep = shared_from_this();
+  std::vector<uint64_t> waits;
+  for (const auto& [id, entry] : entries)
+    if (entry.overlay) waits.push_back(id);
+  auto layer = NetWorkSharedInstance::shared();
+  overlaysGoAtOnce = true;
+  for (const uint64_t id : waits) {
+    auto it = entries.find(id);
+    if (it == entries.end()) continue;  // ended by another's ending
+    layer->cancel(it->second.ticket);
+    dropped(id);
+  }
+  overlaysGoAtOnce = false;
 }
 
 void Requests::State::forgetAll() {
@@ -327,12 +350,25 @@ void Requests::State::runStep(const std::function<void()>& step) {
   step();
 }
 
+namespace {
+
+// The requests of every screen, for endWaitsOf (main thread).
+std::vector<std::weak_ptr<Requests::State>>& screensRequests() {
+  static auto* all = new std::vector<std::weak_ptr<Requests::State>>;  // never destroyed
+  return *all;
+}
+
+}  // namespace
+
 Requests::Requests(platform::ui::Responder& owner) : state_(std::make_shared<State>()) {
   state_->owner = &owner;
   if (auto* screen = dynamic_cast<platform::ui::ViewController*>(&owner)) {
     state_->screen = screen;
+    auto& all = screensRequests();
+    std::erase_if(all, [](const auto& weak) { return weak.expired(); });
+    all.push_back(state_);
     screen->addDepartureObserver([weak = std::weak_ptr<State>(state_)] {
-      if (auto state = weak.lock()) state->cancelAll();
+      if (auto state = weak.lock()) state->cancelAll(false);
     });
   }
 }
@@ -379,6 +415,13 @@ void Requests::cancelAll() {
 
 size_t Requests::outstanding() const {
   return state_->entries.size();
+}
+
+void endWaitsOf(const platform::ui::ViewController& screen) {
+  std::vector<std::shared_ptr<Requests::State>> owned;
+  for (const auto& weak : screensRequests())
+    if (auto state = weak.lock(); state && state->screen == &screen) owned.push_back(state);
+  for (const auto& state : owned) state->endWaits();
 }
 
 void endAllRequests() {

@@ -10,7 +10,8 @@
 
 namespace platform::ui {
 class Responder;
-}
+class ViewController;
+}  // namespace platform::ui
 
 // The requests of one screen (or one view), on the one road to the agent
 // server: the request layer (NetWorkSharedInstance). A screen keeps one as a
@@ -79,6 +80,13 @@ class Requests {
   Requests();
   std::shared_ptr<State> state_;
 };
+
+// The screen goes out of sight without leaving (its tab was left): each
+// of its requests that holds an overlay ends as one the layer let go, with
+// no alert, then or later, its overlay going at once; a request the screen
+// is made of leaves its failure state, which asks again. Its other
+// requests (loads without an overlay) go on.
+void endWaitsOf(const platform::ui::ViewController& screen);
 
 // The application's end (main thread): every request still out is dropped
 // without a word to its owner, nothing more goes out, and the session's

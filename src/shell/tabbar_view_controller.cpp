@@ -2,6 +2,7 @@
 
 #include "account/personals_home_view_controller.h"
 #include "account/top_user_info_view.h"
+#include "kit/net_activity.h"
 #include "messages/virelan_pen_view_controller.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
@@ -41,6 +42,8 @@ void tabbarViewController::viewDidLoad() {
       0, height - tabbarView::kHeight, screen.bounds().width(), tabbarView::kHeight));
   tabbar_->setDelegate(sharedAs<tabbarViewController>());
   view()->addSubview(tabbar_);
+  // A tab is left during any wait: its root's requests end with it.
+  kit::keepLiveDuringWait(tabbar_);
   arrayViewcontrollers_ = getViewcontrollers();
   touchBtnAtIndex(0);
 }
@@ -73,8 +76,14 @@ void tabbarViewController::setTabbarHidden(bool hidden) {
 void tabbarViewController::touchBtnAtIndex(long index) {
   if (index < 0 || static_cast<size_t>(index) >= arrayViewcontrollers_.size()) return;
   auto root = view();
-  if (auto shown = root->viewWithTag(kShownStackTag); shown && shown != root)
+  if (auto shown = root->viewWithTag(kShownStackTag); shown && shown != root) {
+    // The tab left takes its root's waits with it: nothing of them is said later.
+    if (index != selection_) {
+      if (auto left = currentStack(); left && !left->viewControllers().empty())
+        kit::endWaitsOf(*left->viewControllers().front());
+    }
     shown->removeFromSuperview();
+  }
   auto stack = arrayViewcontrollers_[index].viewController;
   selection_ = index;
   auto stackView = stack->view();

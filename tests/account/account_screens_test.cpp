@@ -17,6 +17,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/net/answer_gate.h"
 #include "platform/render/host_input.h"
+#include "platform/render/screen_check.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/label.h"
@@ -269,10 +270,11 @@ TEST_F(AccountScreens, AFailedPersonalRecordSaysWhyAndTheRetryFillsTheLabels) {
 }
 
 // The header's figures that do not come leave no grey, empty band: the
-// greeting's place says why, without an alert on every tab, and "点击重试"
-// brings the figures.
+// greeting's place says why, whole and in the words every screen uses for
+// that kind ("网络异常" for nothing come), without an alert on every tab,
+// and "点击重试" brings the figures.
 TEST_F(AccountScreens, TheHeaderSaysWhyItsFiguresDidNotComeAndAsksAgain) {
-  for (const auto& row : testsupport::failedAnswers("网络异常请稍候重试")) {
+  for (const auto& row : testsupport::failedAnswers("网络异常")) {
     SCOPED_TRACE(row.name);
     ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5091")));
     auto header = TopUserInfoView::init();
@@ -281,6 +283,8 @@ TEST_F(AccountScreens, TheHeaderSaysWhyItsFiguresDidNotComeAndAsksAgain) {
     EXPECT_TRUE(alertMessages().empty());
     EXPECT_EQ(header->nameL()->text(), row.reason);
     EXPECT_TRUE(driver.isShowingText(row.reason));
+    for (const auto& finding : platform::render::checkScreen())
+      if (finding.subject == header->nameL()) ADD_FAILURE() << platform::render::describe(finding);
     ASSERT_TRUE(driver.tapText("点击重试"));
     waitForAnswers();
     EXPECT_FALSE(header->monthPremL()->text().empty()) << "the retry brought no figures";

@@ -8,6 +8,7 @@
 #include "account_fixture.h"
 #include "kit/mb_down_file.h"
 #include "platform/foundation/app_paths.h"
+#include "platform/net/answer_gate.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_item.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_layout.h"
 #include "service/download/document_previewer.h"
+#include "service/request/net_work_shared_instance.h"
 #include "support/failed_answers.h"
 #include "support/screen_fixture.h"
 
@@ -402,6 +404,54 @@ TEST_F(ProblemCases, TheStatusDropDownOpensOverAFailedList) {
   answer();
   EXPECT_EQ(lastBody(), (json{{"problemStatus", "3"}}));
   EXPECT_FALSE(screen->failedAnswer()) << "the list of the status chosen came";
+}
+
+// While the first list is out behind its overlay, the bar stays in use:
+// the magnifier opens the search field, the title's drop-down chooses
+// another status, whose list takes the place of the one out; 其他类型 shows
+// no "暂无数据" before any list has come.
+TEST_F(ProblemCases, TheBarStaysInUseAndNothingIsEmptyWhileTheFirstListIsOut) {
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+  const size_t before = NetWorkSharedInstance::sharedInstance().pendingRequestCount();
+  {
+    auto held = platform::AnswerGate::forServiceCode("5071");
+    screen = openScreen<QuestionViewController>("QuestionViewController");
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitFor([&] { return held.holding() == 1; }));
+    driver.settle();
+    ASSERT_TRUE(session().netTip() && session().netTip()->presentationAlpha() > 0.99);
+
+    ASSERT_TRUE(driver.tap(screen->RmObj()->viewWithTag(2)));
+    driver.settle();
+    EXPECT_FALSE(screen->noDataView()->isVisibleOnScreen()) << "empty before any list came";
+
+    auto magnifier = screen->navigationItem()->rightBarButtonItem();
+    ASSERT_TRUE(magnifier);
+    EXPECT_TRUE(driver.tap(magnifier->customView())) << "the magnifier is covered";
+    EXPECT_FALSE(screen->searchField()->isHidden());
+    EXPECT_TRUE(driver.tap(magnifier->customView()));  // closed again
+    driver.settle();
+
+    EXPECT_TRUE(driver.tap(screen->titleBut())) << "the title button is covered";
+    driver.settle();
+    ASSERT_TRUE(screen->dropList()->isUnwind());
+    auto rows = driver.findAll([&](const platform::ui::View& v) {
+      auto* label = dynamic_cast<const platform::ui::Label*>(&v);
+      return label && label->text() == "已回复" && v.isDescendantOf(screen->dropList().get());
+    });
+    ASSERT_FALSE(rows.empty());
+    EXPECT_TRUE(driver.tap(rows.front())) << "the drop-down's rows are covered";
+    ASSERT_TRUE(waitFor([&] { return held.holding() == 2; }));
+    EXPECT_EQ(NetWorkSharedInstance::sharedInstance().pendingRequestCount(), before + 1)
+        << "the first list is still out beside the one chosen";
+    held.open();
+  }
+  answer();
+  EXPECT_TRUE(alertMessages().empty());
+  EXPECT_EQ(lastBody(), (json{{"problemStatus", "3"}}));
+  EXPECT_EQ(screen->titleBut()->currentTitle(), "已回复");
+  EXPECT_FALSE(screen->failedAnswer());
 }
 
 TEST_F(ProblemCases, TheDocumentIsPreviewedTheSecondTimeWithoutARequest) {

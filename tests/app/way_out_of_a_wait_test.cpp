@@ -4,6 +4,7 @@
 // for it; what the screen shows stays covered meanwhile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +22,8 @@
 #include "platform/net/answer_gate.h"
 #include "platform/render/host_navigation.h"
 #include "platform/ui/navigation_bar.h"
+#include "platform/ui/navigation_item.h"
+#include "platform/ui/table_view.h"
 #include "platform/ui/web/web_view.h"
 #include "registered_screen_test.h"
 #include "service/request/net_work_shared_instance.h"
@@ -54,23 +57,6 @@ void PrintTo(const WaitRow& row, std::ostream* os) {
   *os << row.className;
 }
 
-class WayOutOfAWait : public RegisteredScreenTest,
-                      public testing::WithParamInterface<std::tuple<WaitRow, Way>> {
- protected:
-  void TearDown() override {
-    backToRoot();
-    RegisteredScreenTest::TearDown();
-  }
-
-  std::vector<std::shared_ptr<NetActivity>> overlaysShown() const { return overlaysOnShow(driver); }
-
-  ViewPtr backItem() {
-    auto bar = stack()->navigationBar();
-    if (auto left = bar->leftView()) return left;
-    return bar->backButton();
-  }
-};
-
 // Whether a touch at the middle of the view reaches a loading overlay.
 bool coveredByAnOverlay(const ViewPtr& view) {
   const auto middle = view->convertPoint({view->bounds().midX(), view->bounds().midY()}, nullptr);
@@ -86,26 +72,39 @@ bool anyPageLoading(const ViewPtr& view) {
   return false;
 }
 
-TEST_P(WayOutOfAWait, BackLeavesAStalledAnswerAtOnceWithoutAWord) {
-  const auto& [row, way] = GetParam();
-  const nlohmann::json setup = row.setup.is_null() ? openerSetupOf(row.className) : row.setup;
-  auto& layer = NetWorkSharedInstance::sharedInstance();
-  stack()->pushViewController(std::make_shared<UINavigationExtends>(), false);
-  driver.settle();
-  const auto below = topOfStack();
-  const size_t before = layer.pendingRequestCount();
-  std::weak_ptr<platform::ui::ViewController> gone;
-  {
-    auto held = *row.urlPart ? platform::AnswerGate::forUrlContaining(row.urlPart)
-                             : platform::AnswerGate::forServiceCode(row.serviceCode);
-    auto screen = openScreen(row.className, setup);
-    ASSERT_TRUE(screen);
-    ASSERT_TRUE(waitFor([&] { return held.holding() > 0; }));
-    driver.settle();
-    // The wait shows, and the screen's content lies under it, out of reach.
-    ASSERT_FALSE(overlaysShown().empty()) << "no overlay over the wait";
-    EXPECT_TRUE(coveredByAnOverlay(screen->view())) << "the content takes touches during the wait";
+// A screen left during a wait held at the gate, over the screen below it.
+class LeavingAWait : public RegisteredScreenTest {
+ protected:
+  void TearDown() override {
+    backToRoot();
+    RegisteredScreenTest::TearDown();
+  }
 
+  std::vector<std::shared_ptr<NetActivity>> overlaysShown() const { return overlaysOnShow(driver); }
+
+  ViewPtr backItem() {
+    auto bar = stack()->navigationBar();
+    if (auto left = bar->leftView()) return left;
+    return bar->backButton();
+  }
+
+  // A plain screen to come back to, and the requests already out.
+  void pushScreenBelow() {
+    stack()->pushViewController(std::make_shared<UINavigationExtends>(), false);
+    driver.settle();
+    below = topOfStack();
+    before = NetWorkSharedInstance::sharedInstance().pendingRequestCount();
+  }
+
+  // The wait shows (overlaid: its overlay up, the screen's content out of
+  // reach under it); then takes the way back (the back item tapped, or
+  // Escape): within a second the screen is gone, back on `below`, its
+  // overlay, request and page with it, and nothing said.
+  void leaveAndExpectItGone(Way way, platform::ui::ViewController& screen, bool overlaid = true) {
+    if (overlaid) {
+      ASSERT_FALSE(overlaysShown().empty()) << "no overlay over the wait";
+      EXPECT_TRUE(coveredByAnOverlay(screen.view())) << "the content takes touches during the wait";
+    }
     const double start = platform::RunLoop::main().now();
     if (way == Way::TapBack)
       EXPECT_TRUE(driver.tap(backItem())) << "the back item is covered";
@@ -115,17 +114,45 @@ TEST_P(WayOutOfAWait, BackLeavesAStalledAnswerAtOnceWithoutAWord) {
     EXPECT_LE(platform::RunLoop::main().now() - start, 1.05);
     EXPECT_EQ(topOfStack(), below) << "still on the screen a second later";
     EXPECT_TRUE(overlaysShown().empty()) << "the overlay outlived the screen";
-    EXPECT_EQ(layer.pendingRequestCount(), before) << "the request outlived the screen";
-    EXPECT_FALSE(anyPageLoading(screen->view())) << "the page goes on loading";
+    EXPECT_EQ(NetWorkSharedInstance::sharedInstance().pendingRequestCount(), before)
+        << "the request outlived the screen";
+    EXPECT_FALSE(anyPageLoading(screen.view())) << "the page goes on loading";
     EXPECT_TRUE(alertMessages().empty());
+  }
+
+  // Once the held answer has come late: nothing said, and the screen let go.
+  void expectSilentAndLetGo(const std::weak_ptr<platform::ui::ViewController>& gone) {
+    EXPECT_TRUE(alertMessages().empty()) << "the late answer said something";
+    EXPECT_TRUE(gone.expired()) << "the screen is still held after it left";
+  }
+
+  std::shared_ptr<platform::ui::ViewController> below;
+  size_t before = 0;
+};
+
+class WayOutOfAWait : public LeavingAWait,
+                      public testing::WithParamInterface<std::tuple<WaitRow, Way>> {};
+
+TEST_P(WayOutOfAWait, BackLeavesAStalledAnswerAtOnceWithoutAWord) {
+  const auto& [row, way] = GetParam();
+  const nlohmann::json setup = row.setup.is_null() ? openerSetupOf(row.className) : row.setup;
+  pushScreenBelow();
+  std::weak_ptr<platform::ui::ViewController> gone;
+  {
+    auto held = *row.urlPart ? platform::AnswerGate::forUrlContaining(row.urlPart)
+                             : platform::AnswerGate::forServiceCode(row.serviceCode);
+    auto screen = openScreen(row.className, setup);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitFor([&] { return held.holding() > 0; }));
+    driver.settle();
+    leaveAndExpectItGone(way, *screen);
 
     held.open();
     settleRequests();
     driver.settle();
     gone = screen;
   }
-  EXPECT_TRUE(alertMessages().empty()) << "the late answer said something";
-  EXPECT_TRUE(gone.expired()) << "the screen is still held after it left";
+  expectSilentAndLetGo(gone);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,6 +170,103 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).className) +
              (std::get<1>(info.param) == Way::TapBack ? "_TapBack" : "_Escape");
     });
+
+// A wait a person starts on an answered screen (a search, a submit, the
+// next page, a refresh), held at the gate: the back item, or Escape, still
+// leaves at once, on the small screens too, and nothing is said later.
+struct StartedWait {
+  const char* name;
+  const char* className;
+  const char* heldCode;
+  bool overlaid;  // the wait shows the loading overlay (a refresh does not)
+  // Starts the wait as a person does; false when something would not take it.
+  bool (*start)(platform::ui::TestDriver& driver, platform::ui::ViewController& screen);
+};
+
+void PrintTo(const StartedWait& row, std::ostream* os) {
+  *os << row.name;
+}
+
+std::shared_ptr<platform::ui::TableView> firstTableIn(const ViewPtr& view) {
+  if (auto table = std::dynamic_pointer_cast<platform::ui::TableView>(view);
+      table && !table->isHidden())
+    return table;
+  for (const auto& sub : view->subviews())
+    if (auto table = firstTableIn(sub)) return table;
+  return nullptr;
+}
+
+const StartedWait kStartedWaits[] = {
+    {"Search", "QuestionViewController", "5071", true,
+     [](platform::ui::TestDriver& driver, platform::ui::ViewController& screen) {
+       auto magnifier = screen.navigationItem()->rightBarButtonItem();
+       return magnifier && driver.tap(magnifier->customView()) && driver.typeText("TJ2026120003") &&
+              driver.pressReturn();
+     }},
+    {"Submit", "FeedbackViewController", "5003", true,
+     [](platform::ui::TestDriver& driver, platform::ui::ViewController&) {
+       return driver.tap(driver.findByOutlet("feedContentView")) && driver.typeText("很好用") &&
+              driver.tap(driver.findByOutlet("commitBut"));
+     }},
+    {"NextPage", "MyCustomController", "5008", true,
+     [](platform::ui::TestDriver& driver, platform::ui::ViewController& screen) {
+       auto list = firstTableIn(screen.view());
+       if (!list) return false;
+       list->setContentOffset({0, std::max(0.0, list->maximumContentOffset().y)});
+       auto drag = driver.beginDrag(list);
+       drag.moveBy(0, -100);
+       drag.release();
+       driver.wait(2);
+       return true;
+     }},
+    {"Refresh", "InsuranceManagementViewController", "5082", false,
+     [](platform::ui::TestDriver& driver, platform::ui::ViewController& screen) {
+       auto list = firstTableIn(screen.view());
+       if (!list) return false;
+       auto drag = driver.beginDrag(list);
+       drag.moveBy(0, 100);
+       drag.release();
+       driver.wait(2);
+       return true;
+     }},
+};
+
+class WaysOutOfAStartedWait
+    : public LeavingAWait,
+      public testing::WithParamInterface<std::tuple<StartedWait, int, Way>> {};
+
+TEST_P(WaysOutOfAStartedWait, BackLeavesAWaitAPersonStartedAtOnceWithoutAWord) {
+  const auto& [row, height, way] = GetParam();
+  useScreenHeight(height);
+  pushScreenBelow();
+  std::weak_ptr<platform::ui::ViewController> gone;
+  {
+    auto screen = openAnswered(row.className, openerSetupOf(row.className));
+    ASSERT_TRUE(screen);
+    dismissAlerts();
+    auto held = platform::AnswerGate::forServiceCode(row.heldCode);
+    ASSERT_TRUE(row.start(driver, *screen)) << "the wait could not be started";
+    ASSERT_TRUE(waitFor([&] { return held.holding() > 0; })) << row.heldCode << " was not asked";
+    driver.settle();
+    leaveAndExpectItGone(way, *screen, row.overlaid);
+    held.open();
+    settleRequests();
+    driver.settle();
+    gone = screen;
+  }
+  expectSilentAndLetGo(gone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, WaysOutOfAStartedWait,
+                         testing::Combine(testing::ValuesIn(kStartedWaits),
+                                          testing::Values(568, 480),
+                                          testing::Values(Way::TapBack, Way::Escape)),
+                         [](const testing::TestParamInfo<std::tuple<StartedWait, int, Way>>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_At" +
+                                  std::to_string(std::get<1>(info.param)) +
+                                  (std::get<2>(info.param) == Way::TapBack ? "_TapBack"
+                                                                           : "_Escape");
+                         });
 
 // A screen's tab strip (or option bar) under the overlay of a tab's stalled
 // answer: the tab asked for, `heldCode`, is held (when the screen opens, or

@@ -126,6 +126,35 @@ TEST_F(AccountDetailTest, AFailedPolicyListOrFirstFavouritesPageSaysWhyAndTheRet
   EXPECT_EQ(receivedBodies("5025").back().value("pageNo", ""), "1");
 }
 
+// A lost first favourites page covers the favourites only: the panel, the
+// option bar and the loaded 保单列表 stay in sight and in use, and the
+// failure is met again, with its retry, back on 客户收藏.
+TEST_F(AccountDetailTest, AFailedFavouritesPageCoversTheFavouritesOnly) {
+  auto screen = open("5053", 670002);
+  ASSERT_EQ(screen->policyObj()->ObjectArray().size(), 2u);
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5025"}, {"fault", "drop"}, {"times", 1}}));
+  ASSERT_TRUE(driver.tapText("客户收藏"));
+  waitForAnswers();
+  dismissAlerts();
+  ASSERT_TRUE(screen->failedAnswer());
+  EXPECT_TRUE(isReadable("网络异常"));
+  EXPECT_TRUE(isReadable("王建华")) << "the failure covers the panel";
+  EXPECT_TRUE(driver.tapText("保单列表")) << "the failure covers the option bar";
+  driver.settle();
+  EXPECT_FALSE(screen->failedAnswer()) << "the policies shown owe no reason";
+  const auto policies = screen->policyObj()->tableClass()->tableObj();
+  auto first = policies->cellForRowAtIndexPath({0, 0});
+  ASSERT_TRUE(first);
+  const auto at = first->convertRect(first->bounds(), nullptr);
+  auto hit = platform::ui::Application::shared().hitTest({at.midX(), at.midY()});
+  EXPECT_TRUE(hit && hit->isDescendantOf(first.get())) << "the policies are covered";
+
+  ASSERT_TRUE(driver.tapText("客户收藏"));
+  driver.settle();
+  ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*screen, "网络异常", std::nullopt, "5025"));
+  EXPECT_FALSE(screen->customerObj()->ObjectArray().empty()) << "the retry brought no page";
+}
+
 TEST_F(AccountDetailTest, AnOnlineCustomersPoliciesOpenThePolicyDetail) {
   auto screen = open("5053", 670002);
   auto policies = screen->policyObj();

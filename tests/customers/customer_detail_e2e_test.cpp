@@ -289,6 +289,32 @@ TEST_F(CustomerDetailTest, AFailedPolicyListSaysWhyAndTheRetryListsThePolicies) 
       });
 }
 
+// A detail lost, the other tab chosen and the retry tapped: the rows of the
+// tab shown come in place of the no-data picture, with no tap on a tab.
+TEST_F(CustomerDetailTest, ARetriedDetailShowsTheRowsOfTheTabChosenMeanwhile) {
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5096"}, {"fault", "drop"}, {"times", 1}}));
+  auto detail = open(1, "张伟");
+  ASSERT_TRUE(detail);
+  dismissAlerts();
+  ASSERT_TRUE(detail->failedAnswer());
+  ASSERT_TRUE(driver.tap(detail->RmObj()->viewWithTag(2)));
+  driver.settle();
+  ASSERT_TRUE(driver.tapText("点击重试"));
+  waitForAnswers();
+  EXPECT_FALSE(detail->failedAnswer());
+  EXPECT_FALSE(detail->noDataView()->isVisibleOnScreen()) << "暂无数据 over the answered detail";
+  EXPECT_TRUE(detail->detailT()->isVisibleOnScreen());
+  auto row = detail->detailT()->cellForRowAtIndexPath({0, 0});
+  ASSERT_TRUE(row);
+  const auto at = row->convertRect(row->bounds(), nullptr);
+  const auto hit = platform::ui::Application::shared().hitTest({at.midX(), at.midY()});
+  EXPECT_TRUE(hit && hit->isDescendantOf(row.get())) << "the detail tab's rows are covered";
+  ASSERT_TRUE(driver.tap(detail->RmObj()->viewWithTag(1)));
+  driver.settle();
+  EXPECT_TRUE(detail->basicT()->isVisibleOnScreen());
+  EXPECT_FALSE(detail->detailT()->isVisibleOnScreen());
+}
+
 TEST_F(CustomerDetailTest, ARefusedDetailShowsTheNoDataPicture) {
   ASSERT_TRUE(sim().setFault({{"serviceCode", "5096"}, {"fault", "refuse"}, {"message", "x"}}));
   auto detail = open(1, "张伟");

@@ -112,6 +112,34 @@ TEST_F(OlderListTest, AFailedFirstPageSaysWhyAndTheRetryBringsIt) {
   EXPECT_EQ(list->dataArr().size(), 10u);
 }
 
+// Both first pages lost: "网络异常" is said once, each tab says why over its
+// own list with nothing printed over it, and each retry brings rows with no
+// "未获取到数据" left over them.
+TEST_F(OlderListTest, BothListsLostSayWhyOnceAndEachTabAsksAgain) {
+  for (const char* code : {"5008", "5052"})
+    ASSERT_TRUE(sim().setFault({{"serviceCode", code}, {"fault", "drop"}, {"times", 1}}));
+  auto list = openList();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"网络异常"});
+  dismissAlerts();
+  for (const int tab : {2, 1}) {
+    SCOPED_TRACE(tab);
+    ASSERT_TRUE(driver.tap(list->strip()->viewWithTag(tab)));
+    driver.settle();
+    ASSERT_TRUE(list->failedAnswer());
+    EXPECT_TRUE(isReadable("网络异常"));
+    EXPECT_FALSE(driver.isShowingText("未获取到数据")) << "a no-data word over the failure";
+    for (const auto& finding : platform::render::checkScreen())
+      if (finding.fault == platform::render::ScreenFault::TextOverlap)
+        ADD_FAILURE() << platform::render::describe(finding);
+    ASSERT_TRUE(driver.tapText("点击重试"));
+    waitForAnswers();
+    EXPECT_FALSE(list->failedAnswer());
+    EXPECT_EQ(tab == 2 ? list->dataArr().size() : list->dataRecommendArr().size(), 10u);
+    EXPECT_FALSE(driver.isShowingText("未获取到数据")) << "left over the rows that came";
+  }
+  EXPECT_TRUE(alertMessages().empty());
+}
+
 // Each tab keeps where the person left its list: 我的客户 opens on its first
 // row wherever 我推荐的人 was scrolled to, and each list comes back where it
 // was left.
@@ -173,9 +201,9 @@ TEST_F(OlderListTest, AStalledTabEndsWhenLeftAndAsksAgainWhenBack) {
     ASSERT_TRUE(session().netTip() && session().netTip()->isShowing());
     ASSERT_TRUE(driver.tap(list->strip()->viewWithTag(2))) << "the tabs are covered";
     // 我的客户's own first page comes meanwhile; the held one is no more.
-    EXPECT_TRUE(waitFor(
-        [] { return NetWorkSharedInstance::sharedInstance().pendingRequestCount() == 0; }))
-        << "我推荐的人's request is still out";
+    EXPECT_TRUE(waitFor([] {
+      return NetWorkSharedInstance::sharedInstance().pendingRequestCount() == 0;
+    })) << "我推荐的人's request is still out";
     driver.settle();
     EXPECT_FALSE(session().netTip() && session().netTip()->isShowing())
         << "the overlay outlived the tab left";

@@ -23,6 +23,7 @@
 #include "platform/net/answer_gate.h"
 #include "platform/net/reachability.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/application.h"
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/window.h"
 #include "service/request/net_work_shared_instance.h"
@@ -169,7 +170,7 @@ TEST_F(ScreenRequests, AnAnswerThatComesAtOnceShowsNoOverlayEvenForAFrame) {
   auto held = platform::AnswerGate::forServiceCode(service::codes::kUnreadCount);
   screen->ask(kText);
   ASSERT_TRUE(waitFor([&] { return held.holding(); }));
-  driver.wait(platform::ui::ProgressOverlay::kFadeDuration + 0.1);
+  driver.wait(NetActivity::kMoment + platform::ui::ProgressOverlay::kFadeDuration + 0.1);
   EXPECT_GT(boxDarkness(), bare + 0.5);
   EXPECT_TRUE(driver.isShowingText(kText));
   // Once the answer comes the box fades out as it faded in.
@@ -181,6 +182,104 @@ TEST_F(ScreenRequests, AnAnswerThatComesAtOnceShowsNoOverlayEvenForAFrame) {
   EXPECT_LT(boxDarkness(), bare + 0.1);
   settleRequests();
   driver.settle();
+}
+
+// An answer that takes less than a moment (a quick refresh) shows no
+// overlay, frame by frame, though the overlay takes the touches meanwhile;
+// one still out after the moment brings it up.
+TEST_F(ScreenRequests, NoOverlayShowsBeforeARequestHasWaitedAMoment) {
+  auto screen = openAndSettle();
+  ASSERT_TRUE(screen);
+  const char* kText = "正在获取,请稍候";
+  const auto middle = screen->view()->convertPoint({screen->view()->bounds().midX(), 200}, nullptr);
+  {
+    auto held = platform::AnswerGate::forServiceCode(service::codes::kUnreadCount);
+    screen->ask(kText);
+    auto overlay = session().netTip();
+    ASSERT_TRUE(overlay);
+    // Waited for in real time only: the virtual clock stands still meanwhile.
+    auto& loop = platform::RunLoop::main();
+    const double asked = loop.now();
+    ASSERT_TRUE(loop.runUntil([&] { return held.holding() > 0; }));
+    while (loop.now() - asked < NetActivity::kMoment - 0.05) {
+      EXPECT_LT(overlay->presentationAlpha(), 0.01) << "drawn before the moment passed";
+      EXPECT_FALSE(driver.isShowingText(kText));
+      driver.wait(1.0 / 60);
+    }
+    const auto hit = platform::ui::Application::shared().hitTest(middle);
+    EXPECT_EQ(hit.get(), overlay.get()) << "the content takes touches meanwhile";
+    held.open();
+    ASSERT_TRUE(loop.runUntil([&] { return screen->endings == 1; }));
+    ASSERT_LT(loop.now() - asked, NetActivity::kMoment) << "answered only after the moment";
+    for (int frame = 0; frame < 30; ++frame) {
+      EXPECT_LT(overlay->presentationAlpha(), 0.01) << "frame " << frame << " after the answer";
+      driver.wait(1.0 / 60);
+    }
+    EXPECT_EQ(overlaysOn(*host->window()), 0);
+  }
+  auto held = platform::AnswerGate::forServiceCode(service::codes::kUnreadCount);
+  screen->ask(kText);
+  ASSERT_TRUE(waitFor([&] { return held.holding(); }));
+  driver.wait(NetActivity::kMoment + platform::ui::ProgressOverlay::kFadeDuration + 0.05);
+  EXPECT_GT(session().netTip()->presentationAlpha(), 0.99);
+  EXPECT_TRUE(driver.isShowingText(kText));
+  held.open();
+  settleRequests();
+  driver.settle();
+}
+
+// Going back during a wait: the overlay goes with the screen at once, not
+// fading over the screen that slides in.
+TEST_F(ScreenRequests, TheOverlayOfAScreenGoingBackGoesWithItMidSlide) {
+  auto screen = openAndSettle();
+  ASSERT_TRUE(screen);
+  auto held = platform::AnswerGate::forServiceCode(service::codes::kUnreadCount);
+  screen->ask();
+  auto overlay = session().netTip();
+  ASSERT_TRUE(waitFor([&] { return held.holding(); }));
+  driver.settle();
+  ASSERT_GT(overlay->presentationAlpha(), 0.99);
+  stack()->popViewControllerAnimated(true);
+  driver.wait(0.1);
+  EXPECT_LT(overlay->presentationAlpha(), 0.01) << "drawn over the arriving screen";
+  EXPECT_EQ(overlaysOn(*host->window()), 0);
+  held.open();
+  settleRequests();
+  driver.settle();
+}
+
+// A screen goes out of sight without leaving (its tab was left): its waits
+// end as if dropped, their overlays at once and without a word, then or
+// when the answer comes; a load without an overlay goes on; a wait the
+// screen is made of leaves its failure state, asking again.
+TEST_F(ScreenRequests, AScreenOutOfSightEndsItsWaitsWithoutAWord) {
+  auto screen = openAndSettle();
+  ASSERT_TRUE(screen);
+  const size_t before = layerPending();
+  auto held = platform::AnswerGate::forServiceCode(service::codes::kUnreadCount);
+  screen->ask("获取中,请稍候", service::codes::kUnreadCount, false, true);
+  auto overlay = session().netTip();
+  screen->ask("", service::codes::kUnreadCount);
+  ASSERT_TRUE(waitFor([&] { return held.holding() == 2; }));
+  driver.settle();
+  kit::endWaitsOf(*screen);
+  EXPECT_EQ(layerPending(), before + 1) << "the load without an overlay goes on";
+  EXPECT_EQ(screen->endings, 1);
+  EXPECT_LT(overlay->presentationAlpha(), 0.01);
+  EXPECT_EQ(overlaysOn(*host->window()), 0);
+  held.open();
+  settleRequests();
+  driver.settle();
+  EXPECT_EQ(screen->answers.size(), 1u) << "only the load's answer comes";
+  EXPECT_EQ(screen->failures, 0);
+  EXPECT_TRUE(alertMessages().empty());
+  auto state = kit::failureState(*screen).view();
+  ASSERT_TRUE(state);
+  EXPECT_TRUE(state->isVisibleOnScreen());
+  state->retry();
+  ASSERT_TRUE(waitFor([&] { return screen->answers.size() == 2; }));
+  driver.settle();
+  EXPECT_FALSE(state->isVisibleOnScreen());
 }
 
 // A request that asks for no overlay (no words for it) shows none while
@@ -425,7 +524,7 @@ TEST_F(ScreenRequests, AFailureSaysWhatHappened) {
     const char* alert;  // what the agent reads
   };
   const Row rows[] = {
-      {"Dropped", {{"fault", "drop"}}, "网络异常请稍候重试", "网络异常"},
+      {"Dropped", {{"fault", "drop"}}, "网络异常", "网络异常"},
       {"AnErrorPage", {{"fault", "html"}}, "服务器返回的数据无法读取", "服务器返回的数据无法读取"},
       {"Undecodable",
        {{"fault", "garbage"}},

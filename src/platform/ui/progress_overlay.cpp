@@ -90,8 +90,26 @@ void ProgressOverlay::setDimBackground(bool dim) {
 }
 
 void ProgressOverlay::show(bool animated) {
+  // One still drawn (fading out) stays in sight rather than blinking.
+  if (graceTime_ > 0 && !showing_ && !grace_.isValid() && presentationAlpha() < 0.01) {
+    showing_ = true;
+    ++hideGeneration_;
+    performWithoutAnimation([this] { setAlpha(0); });
+    std::weak_ptr<View> weak = std::static_pointer_cast<View>(weak_from_this().lock());
+    grace_ = RunLoop::main().postAfter(graceTime_, [weak, animated] {
+      auto self = std::static_pointer_cast<ProgressOverlay>(weak.lock());
+      if (!self) return;
+      self->grace_ = {};
+      if (self->showing_) self->appear(animated);
+    });
+    return;
+  }
   showing_ = true;
   ++hideGeneration_;
+  if (!grace_.isValid()) appear(animated);
+}
+
+void ProgressOverlay::appear(bool animated) {
   if (animated) {
     performWithoutAnimation([this] { setAlpha(0); });
     animate(kFadeDuration, [this] { setAlpha(1); });
@@ -104,6 +122,12 @@ void ProgressOverlay::hide(bool animated) {
   if (!showing_) return;
   showing_ = false;
   const uint64_t generation = ++hideGeneration_;
+  if (grace_.isValid()) {
+    // Never drawn: it goes without a fade.
+    grace_.cancel();
+    grace_ = {};
+    animated = false;
+  }
   if (!animated) {
     setAlpha(0);
     hidden();
@@ -117,6 +141,13 @@ void ProgressOverlay::hide(bool animated) {
         // Shown again while fading: it stays.
         if (self && self->hideGeneration_ == generation) self->hidden();
       });
+}
+
+ViewPtr ProgressOverlay::hitTest(Point point) {
+  // Within its grace time it is not drawn yet, but covers its parent all the same.
+  if (grace_.isValid() && !isHidden() && isUserInteractionEnabled() && pointInside(point))
+    return std::static_pointer_cast<View>(weak_from_this().lock());
+  return View::hitTest(point);
 }
 
 void ProgressOverlay::hide(bool animated, double delay) {

@@ -66,20 +66,29 @@ class ProgressOverlay : public View {
   void setDelegate(std::weak_ptr<ProgressOverlayDelegate> d) { delegate_ = std::move(d); }
   // Runs once each time the overlay has finished hiding.
   void setCompletion(std::function<void()> completion) { completion_ = std::move(completion); }
+  // How long (run-loop seconds) a show waits before anything is drawn: an
+  // overlay hidden within that moment is never seen. Meanwhile it already
+  // takes the touches that fall on it, as it does once shown.
+  double graceTime() const { return graceTime_; }
+  void setGraceTime(double seconds) { graceTime_ = seconds; }
 
   void show(bool animated);
   void hide(bool animated);
   // Hides after delay seconds on the run loop's clock.
   void hide(bool animated, double delay);
   bool isShowing() const { return showing_; }
+  // Shown, and still within its grace time: nothing drawn yet.
+  bool isWaitingToAppear() const { return grace_.isValid(); }
   // The box's rectangle in the overlay's coordinates.
   Rect boxFrame() const { return box_; }
 
+  ViewPtr hitTest(Point point) override;
   void layoutSubviews() override;
   void draw(GraphicsContext& context, const Rect& rect) override;
 
  private:
   void hidden();
+  void appear(bool animated);
   Size indicatorSize() const;
 
   ProgressOverlayMode mode_ = ProgressOverlayMode::Indeterminate;
@@ -100,6 +109,8 @@ class ProgressOverlay : public View {
   std::shared_ptr<Label> details_;
   Rect box_;
   uint64_t hideGeneration_ = 0;
+  double graceTime_ = 0;
+  TimerHandle grace_;
 };
 
 }  // namespace platform::ui
