@@ -11,6 +11,7 @@
 #include <set>
 
 #include "sim_suite.h"
+#include "support/test_env.h"
 
 namespace simtest {
 namespace {
@@ -144,6 +145,34 @@ TEST_F(AgentSimPayments, TheCodeSwitchCarriesTheCodeOnlyWhileItIsOn) {
     nextHour();
     EXPECT_FALSE(carried());
   }
+}
+
+// A control's state lives only while the controls are on: the code switch
+// set in one run is off when agentsim starts again on the same data without
+// its controls.
+TEST_F(AgentSimPayments, TheCodeSwitchDoesNotOutliveTheControls) {
+  const auto dataDir = testenv::freshDir("code-switch-restart");
+  auto carried = [&](testenv::AgentSim& sim) {
+    auto session = authenticate(sim.mainUrl(), {{"factoryOwner", "apple"}, {"deviceNo", "D-SW"}});
+    EXPECT_TRUE(session);
+    if (!session) return false;
+    EXPECT_EQ(simtest::signIn(sim.mainUrl(), *session, kAgent01.userName, kAgent01.password), 200);
+    json body = precollected(kChen);
+    body["userId"] = kAgent01.userId;
+    body["password"] = kAgent01.password;
+    const auto x = exchange(sim.mainUrl(), "5085", body, *session);
+    EXPECT_TRUE(x.answer && (*x.answer)["code"] == 200);
+    return x.answer && (*x.answer).value("isIgnore", "") == "Y";
+  };
+  {
+    auto controlled = testenv::AgentSim::start({}, dataDir);
+    ASSERT_TRUE(controlled);
+    ASSERT_TRUE(controlled->setCodeIgnored(true));
+    EXPECT_TRUE(carried(*controlled));
+  }
+  auto plain = testenv::AgentSim::start({}, dataDir, /*keepLog=*/false, /*controls=*/false);
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(carried(*plain)) << "the switch went with the controls";
 }
 
 // The test bank's control sets an account's balance only when told an
@@ -294,13 +323,16 @@ TEST_F(AgentSimPayments, ACodeAgesOnTheServersClock) {
   EXPECT_EQ(pay(policyId, code)["message"], "验证码已失效");
 }
 
-// A paid application is not paid again with its code, and an application
-// no code was sent for is not there to pay.
+// A paid application is not paid again with its code (the same payment
+// sent again, as after a lost answer, gets the first answer and pays
+// nothing), and an application no code was sent for is not there to pay.
 TEST_F(AgentSimPayments, APaidApplicationOrOneNeverAskedForIsNotPaid) {
   const auto [policyId, code] = pending();
   ASSERT_TRUE(sim_->setBalance(kChenAccount, 50000));
-  ASSERT_EQ(pay(policyId, code)["code"], 200);
-  EXPECT_EQ(pay(policyId, code)["message"], "该投保单已缴费,请勿重复支付");
+  const json paid = pay(policyId, code);
+  ASSERT_EQ(paid["code"], 200);
+  EXPECT_EQ(pay(policyId, code), paid) << "a repeat, answered as the first time";
+  EXPECT_EQ(pay(policyId, code, kWangAccount)["message"], "该投保单已缴费,请勿重复支付");
   EXPECT_EQ(pay("990999999", code)["message"], "投保单不存在");
 }
 
