@@ -11,11 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "first_premium_payments.h"
 #include "inquiry_data.h"
 #include "person_favourites.h"
 #include "problem_cases.h"
 #include "services/services.h"
 #include "sim_clock.h"
+#include "support/log_sink_guard.h"
 #include "support/test_env.h"
 
 // The seeds draw the demo attachments with Cairo and Pango, whose libraries
@@ -151,6 +153,65 @@ TEST_F(SimDatabaseReads, EachSetOfValuesHasItsOwnRows) {
       EXPECT_EQ(textOf((*row)[0]), c.expected);
     }
   }
+}
+
+// A statement that fails says so in the log: its SQL text and the engine's
+// own words, never the values bound to it.
+TEST_F(SimDatabaseReads, AFailedStatementIsLoggedWithTheEnginesWordsAndNoValue) {
+  ASSERT_TRUE(db_->execute("INSERT INTO things (name, n) VALUES (?, 1)", {std::string("taken-7")}));
+  struct Case {
+    std::string sql;
+    std::vector<SqlValue> values;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"SELECT n FROM nowhere WHERE name = ?", {std::string("secret-1")}, "no such table: nowhere"},
+      {"INSERT INTO things (name, n) VALUES (?, 2)",
+       {std::string("taken-7")},
+       "UNIQUE constraint failed: things.name"},
+      {"INSERT INTO things (name, n) VALUES (?, NULL)",
+       {std::string("secret-2")},
+       "NOT NULL constraint failed: things.n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    std::vector<std::string> lines;
+    testsupport::LogSinkGuard guard([&](const std::string& line) { lines.push_back(line); });
+    EXPECT_FALSE(db_->query(c.sql, c.values));
+    guard.end();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(c.sql), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(c.words), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find(std::get<std::string>(c.values[0])), std::string::npos) << lines[0];
+  }
+}
+
+// A payment code whose write fails is no code sent: the request is answered
+// as a failure (no application, no refusal to show), and no second code
+// reaches the outbox.
+TEST_F(SimDatabaseReads, AFailedWriteOfAPaymentCodeIsAFailure) {
+  const nlohmann::json application = {
+      {"holder", {{"certiCode", "110101199001011234"}, {"realName", "写失败"}}},
+      {"insured", {{"realName", "写失败"}}},
+      {"products", nlohmann::json::array({{{"productId", "11149"}}})},
+      {"policy", {{"bankAccount", "6217995800099990000"}}}};
+  const auto first = recordPendingPayment(*db_, 1024, application, 100000, "13900009999");
+  ASSERT_TRUE(first.policyId) << first.refusal;
+  auto outbox = [&] {
+    auto row =
+        db_->queryRow("SELECT COUNT(*) FROM sms_outbox WHERE policy_id = ?", {*first.policyId});
+    return row ? integerOf((*row)[0]) : -1;
+  };
+  ASSERT_EQ(outbox(), 1);
+  // The same application asked again rewrites its row: that write fails.
+  ASSERT_TRUE(
+      db_->execute("CREATE TRIGGER refuse_code_update BEFORE UPDATE ON payment_applications"
+                   " BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
+  const auto again = recordPendingPayment(*db_, 1024, application, 100000, "13900009999");
+  EXPECT_FALSE(again.policyId) << "answered as a code sent";
+  EXPECT_EQ(again.refusal, "") << "a failure, not a refusal the agent could mend";
+  EXPECT_EQ(outbox(), 1);
+  ASSERT_TRUE(db_->execute("DROP TRIGGER refuse_code_update"));
 }
 
 // The promotions as agent01's "5019" lists them: {promotionsId: endDate}.
