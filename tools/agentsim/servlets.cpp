@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "agents.h"
+#include "app_tokens.h"
 #include "attachments.h"
 #include "demo_pictures.h"
 #include "faults.h"
@@ -26,6 +27,15 @@ namespace {
 // Ids below this are head portraits (the demo agents' and their team
 // members'); the others are illustrations.
 constexpr uint64_t kFirstIllustrationId = 1000;
+
+// Whether the request's "appToken" header names a live token an agent signed
+// in with: head pictures are agents' own, shown only to agents.
+bool askedByAnAgent(SimDatabase& db, const httplib::Request& req) {
+  const std::string token = req.get_header_value("appToken");
+  if (token.empty()) return false;
+  const auto session = sessionOf(db, token);
+  return session && session->agentId != 0 && !session->signedOut;
+}
 
 void sendPicture(httplib::Response& res, const std::string& pictureId, int size, bool portraits) {
   if (pictureId.empty()) {
@@ -135,17 +145,24 @@ bool mayReadCase(SimDatabase& db, const ProblemCase& problemCase, const httplib:
 }  // namespace
 
 void addServlets(httplib::Server& server, const ServletContext& context) {
-  server.Get("/vek/servlet/getPictureServlet",
-             [context](const httplib::Request& req, httplib::Response& res) {
-               const std::string pictureId = req.get_param_value("pictureId");
-               platform::log("agentsim picture", pictureId);
-               if (const auto fault = context.faults.take("getPictureServlet", /*wildcard=*/false);
-                   fault && fault->kind == FaultKind::kStall)
-                 waitUnlessStopping(fault->seconds, context.stopping);
-               if (auto uploaded = uploadedPicture(context.db, pictureId))
-                 return res.set_content(*uploaded, "image/png");
-               sendPicture(res, pictureId, 120, /*portraits=*/true);
-             });
+  server.Get("/vek/servlet/getPictureServlet", [context](const httplib::Request& req,
+                                                         httplib::Response& res) {
+    const std::string pictureId = req.get_param_value("pictureId");
+    platform::log("agentsim picture", pictureId);
+    if (const auto fault = context.faults.take("getPictureServlet", /*wildcard=*/false);
+        fault && fault->kind == FaultKind::kStall)
+      waitUnlessStopping(fault->seconds, context.stopping);
+    auto uploaded = uploadedPicture(context.db, pictureId);
+    const bool headPicture =
+        uploaded || (!pictureId.empty() && pictureSeed(pictureId) < kFirstIllustrationId);
+    if (headPicture && !askedByAnAgent(context.db, req)) {
+      res.status = 403;
+      return res.set_content("a head picture needs a signed-in agent's token",
+                             "text/plain; charset=utf-8");
+    }
+    if (uploaded) return res.set_content(*uploaded, "image/png");
+    sendPicture(res, pictureId, 120, /*portraits=*/true);
+  });
   server.Get("/vek/servlet/getSmspPictureServlet",
              [](const httplib::Request& req, httplib::Response& res) {
                const bool big = req.get_param_value("pictureType") == "big";
