@@ -214,6 +214,41 @@ TEST_F(SimDatabaseReads, AFailedWriteOfAPaymentCodeIsAFailure) {
   ASSERT_TRUE(db_->execute("DROP TRIGGER refuse_code_update"));
 }
 
+// A list whose rows cannot be read is answered as a failure, never as an
+// empty list that would tell the agent she has nothing: each code's table is
+// moved away (its statements then fail), and then back.
+TEST_F(SimDatabaseReads, AListThatCannotBeReadIsAFailureNotAnEmptyList) {
+  struct Case {
+    const char* code;
+    nlohmann::json body;
+    const char* table;
+  };
+  const Case cases[] = {
+      {"5074", nlohmann::json::object(), "customers"},
+      {"5081", {{"certiCode", "440106199201071865"}}, "bank_items"},
+      {"5012", {{"productTypeId", "1"}}, "products"},
+      {"5071", {{"problemStatus", "2"}}, "problem_cases"},
+      {"5042", nlohmann::json::object(), "calc_products"},
+      {"5080", nlohmann::json::object(), "calc_products"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    ServiceCall call;
+    call.serviceCode = c.code;
+    call.body = c.body;
+    call.body["userId"] = "1024";
+    call.body["password"] = "123456";
+    call.boundAgentId = 1024;
+    const std::string table = c.table;
+    ASSERT_TRUE(db_->execute("ALTER TABLE " + table + " RENAME TO " + table + "_away"));
+    const auto failed = findService(c.code)->handler(*db_, call);
+    ASSERT_TRUE(db_->execute("ALTER TABLE " + table + "_away RENAME TO " + table));
+    EXPECT_EQ(failed.value("code", 0), 201) << failed;
+    EXPECT_EQ(failed.value("message", ""), kReadFailed);
+    EXPECT_EQ(findService(c.code)->handler(*db_, call).value("code", 0), 200);
+  }
+}
+
 // The promotions as agent01's "5019" lists them: {promotionsId: endDate}.
 std::map<int64_t, std::string> promotionEndDates(SimDatabase& db) {
   ServiceCall call;

@@ -62,6 +62,9 @@ const ServiceEntry* findService(std::string_view code);
 nlohmann::json accepted(nlohmann::json members = nlohmann::json::object());
 nlohmann::json refused(const std::string& message);
 inline constexpr const char* kSignInAgain = "用户未登录或密码错误,请重新登录";
+// The answer to a request whose rows could not be read: a failure, never an
+// empty list (the statement and why are in the log).
+inline constexpr const char* kReadFailed = "系统繁忙,请稍候再试";
 
 // The agent that the body's "userId" and "password" name (the members the
 // application adds to requests of a signed-in agent); no value when they do
