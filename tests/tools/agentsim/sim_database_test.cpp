@@ -230,6 +230,9 @@ TEST_F(SimDatabaseReads, AListThatCannotBeReadIsAFailureNotAnEmptyList) {
       {"5071", {{"problemStatus", "2"}}, "problem_cases"},
       {"5042", nlohmann::json::object(), "calc_products"},
       {"5080", nlohmann::json::object(), "calc_products"},
+      {"5036", {{"pageNo", "1"}, {"messageType", "003"}}, "messages"},
+      {"5037", {{"pageNo", "1"}}, "messages"},
+      {"5082", {{"typeId", 1}}, "insurance_applications"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
