@@ -527,12 +527,13 @@ TEST_F(AgentSimPayments, CodesNeverTypedInAreBoundedPerApplicationHolderAndMobil
                           application("王芳", kWang, "13700000001", "", std::to_string(1000 + i))};
        },
        kWangMobile, 5},
+      // Each stranger has his own five; together they reach her ten.
       {"one holder, several strangers",
        [](int i) {
          const DemoCaller agents[] = {kAgent02, kAgent03, kAgent04};
          return std::pair{agents[i % 3], application("王芳", kWang, "13700000001", "")};
        },
-       kWangMobile, 5},
+       kWangMobile, 10},
       {"one mobile, holders made up",
        [](int i) {
          return std::pair{kAgent02,
@@ -545,7 +546,7 @@ TEST_F(AgentSimPayments, CodesNeverTypedInAreBoundedPerApplicationHolderAndMobil
          return std::pair{agents[i % 3],
                           application("某人", madeUpIdentity(300 + i), "13700000008", "")};
        },
-       "13700000008", 5},
+       "13700000008", 10},
   };
   for (const auto& flood : floods) {
     SCOPED_TRACE(flood.what);
@@ -582,7 +583,7 @@ TEST_F(AgentSimPayments, CodesNeverTypedInAreBoundedPerApplicationHolderAndMobil
 // asks: agents the holder has not confirmed share five of them, each agent
 // she has confirmed still gets his own five after their flood, and none
 // gets one past the ten; an hour on, a code goes out again.
-TEST_F(AgentSimPayments, OneMobileReceivesTenCodesAnHourWhoeverAsks) {
+TEST_F(AgentSimPayments, OneMobileReceivesTenCodesAnHourFromStrangersAndEachConfirmedAgentHisFive) {
   // A customer of agent01's book: the insurer knows her mobile.
   const json book = call("5074", json::object());
   ASSERT_EQ(book["code"], 200) << book.dump();
@@ -617,10 +618,10 @@ TEST_F(AgentSimPayments, OneMobileReceivesTenCodesAnHourWhoeverAsks) {
   };
   const Turn turns[] = {
       {kAgent04, 3, 0},  // a stranger
-      {kAgent01, 2, 1},  // another stranger: the strangers' five are spent
+      {kAgent01, 5, 1},  // another stranger: his own five, whatever the first spent
       {kAgent02, 5, 1},  // confirmed: his own five, then his own allowance ends
-      {kAgent03, 0, 2},  // confirmed: the mobile's ten are spent
-      {kAgent04, 0, 1},
+      {kAgent03, 5, 1},  // confirmed: his own five too, the strangers' codes aside
+      {kAgent04, 2, 1},  // the strangers' ten are spent
   };
   for (const auto& turn : turns) {
     for (int i = 0; i < turn.sent + turn.refused; ++i) {
@@ -633,7 +634,7 @@ TEST_F(AgentSimPayments, OneMobileReceivesTenCodesAnHourWhoeverAsks) {
       }
     }
   }
-  EXPECT_EQ(codesSentTo(mobile), before + 10);
+  EXPECT_EQ(codesSentTo(mobile), before + 20);
   nextHour();
   EXPECT_EQ(ask(kAgent03)["code"], 200);
 }
