@@ -233,6 +233,13 @@ TEST_F(SimDatabaseReads, AListThatCannotBeReadIsAFailureNotAnEmptyList) {
       {"5036", {{"pageNo", "1"}, {"messageType", "003"}}, "messages"},
       {"5037", {{"pageNo", "1"}}, "messages"},
       {"5082", {{"typeId", 1}}, "insurance_applications"},
+      {"5060", {{"inputStr", "李伟"}}, "return_visits"},
+      {"5062", {{"pageNo", "1"}}, "visit_bookings"},
+  };
+  // An answer's code, sent as a number or as its text.
+  auto codeOf = [](const nlohmann::json& answer) {
+    const auto& code = answer.value("code", nlohmann::json(0));
+    return code.is_string() ? std::stoi(code.get<std::string>()) : code.get<int>();
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -246,9 +253,9 @@ TEST_F(SimDatabaseReads, AListThatCannotBeReadIsAFailureNotAnEmptyList) {
     ASSERT_TRUE(db_->execute("ALTER TABLE " + table + " RENAME TO " + table + "_away"));
     const auto failed = findService(c.code)->handler(*db_, call);
     ASSERT_TRUE(db_->execute("ALTER TABLE " + table + "_away RENAME TO " + table));
-    EXPECT_EQ(failed.value("code", 0), 201) << failed;
+    EXPECT_EQ(codeOf(failed), 201) << failed;
     EXPECT_EQ(failed.value("message", ""), kReadFailed);
-    EXPECT_EQ(findService(c.code)->handler(*db_, call).value("code", 0), 200);
+    EXPECT_EQ(codeOf(findService(c.code)->handler(*db_, call)), 200);
   }
 }
 
