@@ -235,6 +235,9 @@ TEST_F(SimDatabaseReads, AListThatCannotBeReadIsAFailureNotAnEmptyList) {
       {"5082", {{"typeId", 1}}, "insurance_applications"},
       {"5060", {{"inputStr", "李伟"}}, "return_visits"},
       {"5062", {{"pageNo", "1"}}, "visit_bookings"},
+      {"5054", {{"docsType", "21"}, {"pageNo", "1"}}, "library_documents"},
+      {"5057", {{"pageNo", "1"}}, "library_favourites"},
+      {"5019", nlohmann::json::object(), "promotions"},
   };
   // An answer's code, sent as a number or as its text.
   auto codeOf = [](const nlohmann::json& answer) {
