@@ -238,6 +238,7 @@ TEST_F(SimDatabaseReads, AListThatCannotBeReadIsAFailureNotAnEmptyList) {
       {"5054", {{"docsType", "21"}, {"pageNo", "1"}}, "library_documents"},
       {"5057", {{"pageNo", "1"}}, "library_favourites"},
       {"5019", nlohmann::json::object(), "promotions"},
+      {"5066", {{"agentCode", "A0001"}, {"isPerson", "1"}, {"pageNO", "1"}}, "payment_policies"},
   };
   // An answer's code, sent as a number or as its text.
   auto codeOf = [](const nlohmann::json& answer) {
