@@ -4,7 +4,9 @@
 // where the input enters:
 //   0: the input is the HTTP body (its digest is made to match)
 //   1: the input is the JSON text of a request body; the second byte picks
-//      the service code, and the body is enciphered with the fixed key
+//      the service code, and the body is enciphered with the fixed key for
+//      the codes before authentication, else under a token agent01 signed
+//      in with (the seeds carry agent01's "userId" and "password")
 // The database lives in a new folder under $TMPDIR (fuzz-briefly.sh removes it).
 #include <httplib.h>
 
@@ -16,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "app_tokens.h"
 #include "platform/foundation/log.h"
 #include "service/codec/json_values.h"
 #include "service/codec/security_string.h"
@@ -24,8 +27,15 @@
 
 namespace {
 
+// New codes go at the end, so that the seeds' second bytes keep their codes.
+// The codes that must act once however often they arrive (hand-outs,
+// orders, payments, additions and deletions) are among them.
 constexpr std::array kCodes = {"0000", "5001", "5002", "5003", "5023", "5024",
-                               "5030", "5041", "5065", "5091", "9998", "5074"};
+                               "5030", "5041", "5065", "5091", "9998", "5074",
+                               "5018", "5032", "5077", "5078", "5086", "5038"};
+
+// The token agent01 signed in with, and its session key.
+agentsim::IssuedToken gSignedIn;
 
 // The demo database in a folder of its own (its seed steps write files).
 std::unique_ptr<agentsim::SimDatabase> openDatabase() {
@@ -36,7 +46,13 @@ std::unique_ptr<agentsim::SimDatabase> openDatabase() {
 }
 
 agentsim::SimServer& server() {
-  static auto db = openDatabase();
+  static auto db = [] {
+    auto opened = openDatabase();
+    auto issued = opened ? agentsim::issueAppToken(*opened, "FUZZER") : std::nullopt;
+    if (!issued || !agentsim::recordSignIn(*opened, issued->appToken, 1024)) std::abort();
+    gSignedIn = *issued;
+    return opened;
+  }();
   static agentsim::FaultBoard faults;
   static agentsim::SimServer sim(*db, faults);
   return sim;
@@ -49,7 +65,8 @@ void post(const std::string& body) {
           ? service::textValue(service::member(service::member(*envelope, "header"), "appToken"))
           : std::string();
   httplib::Response res;
-  server().answerMain(body, service::SecurityString::encryptin_MD5(body, appToken), res);
+  server().answerMain(body, service::SecurityString::encryptin_MD5(body, appToken), "127.0.0.1",
+                      res);
   // What the log kept of this input goes with it: memory an input keeps
   // makes the fuzzer look for leaks after every input, which costs a
   // hundred times the input.
@@ -83,9 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string code = kCodes[data[1] % kCodes.size()];
   const std::string text(reinterpret_cast<const char*>(data) + 2, size - 2);
-  auto param = service::SecurityString::compressAndEncryption_3DES(text, "");
+  const bool fixedKey = code == "0000";
+  auto param =
+      service::SecurityString::compressAndEncryption_3DES(text, fixedKey ? "" : gSignedIn.key);
   if (!param) return 0;
   post(service::compactJson(
-      {{"header", {{"appToken", ""}, {"serviceCode", code}}}, {"body", {{"param", *param}}}}));
+      {{"header", {{"appToken", fixedKey ? "" : gSignedIn.appToken}, {"serviceCode", code}}},
+       {"body", {{"param", *param}}}}));
   return 0;
 }

@@ -90,7 +90,12 @@ TEST_F(AgentSimCustomersTest, AnAgentDeletesOnlyItsOwnProspects) {
   const auto id = mine.back()["customerId"];
   EXPECT_EQ(call("5078", agent01, {{"customerId", id}}).value("code", 0), 200);
   EXPECT_EQ(call("5075", agent01)["customerList"].size(), mine.size() - 1);
-  EXPECT_EQ(call("5078", agent01, {{"customerId", id}}).value("code", 0), 201);
+  // The same deletion again is a repeat, answered as the first time; asked
+  // otherwise, the prospect is no longer there.
+  EXPECT_EQ(call("5078", agent01, {{"customerId", id}}).value("code", 0), 200);
+  EXPECT_EQ(call("5078", agent01, {{"customerId", id}, {"reason", "again"}}).value("message", ""),
+            "该客户不存在");
+  EXPECT_EQ(call("5075", agent01)["customerList"].size(), mine.size() - 1);
 }
 
 TEST_F(AgentSimCustomersTest, AnAddedProspectIsListedOnceAndIncompleteOnesAreRefused) {
@@ -105,7 +110,12 @@ TEST_F(AgentSimCustomersTest, AnAddedProspectIsListedOnceAndIncompleteOnesAreRef
   const auto prospects = call("5075", agent01)["customerList"];
   for (const auto& c : prospects) listed |= c["customerId"] == id;
   EXPECT_TRUE(listed);
-  EXPECT_EQ(call("5077", agent01, form).value("message", ""), "该客户已存在");
+  // The same form again is a repeat, answered as the first time; the same
+  // person with another detail is one already there.
+  EXPECT_EQ(call("5077", agent01, form), answer);
+  auto again = form;
+  again["email"] = "wen@example.com";
+  EXPECT_EQ(call("5077", agent01, again).value("message", ""), "该客户已存在");
   for (const char* key : {"realName", "gender", "mobileTel", "birthday", "insertId"}) {
     auto missing = form;
     missing["mobileTel"] = "13900000000";

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "kit_test_support.h"
+#include "platform/foundation/settings.h"
 #include "platform/foundation/work_in_flight.h"
 #include "platform/net/answer_gate.h"
 #include "platform/net/huge_answer_server.h"
@@ -105,6 +109,44 @@ TEST_F(PictureLoadingTest, APortraitOfASignInThatEndedIsNotShown) {
   ASSERT_TRUE(testsupport::waitFor([&] { return platform::workInFlight() == 0; }));
   EXPECT_EQ(head->image(), placeholder);
   session.setAlreadyLanded(false);
+}
+
+// The app token goes with the agent server's pictures, whose head pictures
+// need it, and never to another address, even one with the same path.
+TEST_F(PictureLoadingTest, TheAppTokenGoesOnlyToTheAgentServer) {
+  const auto picture = Image::draw({8, 8}, 1, [](platform::ui::GraphicsContext&) {});
+  const auto png = picture->pngData();
+  struct Heard {
+    nettest::LocalServer server;
+    std::mutex mutex;
+    std::vector<std::string> tokens;  // the appToken header of each request ("" when none)
+  };
+  Heard agentServer, elsewhere;
+  for (Heard* heard : {&agentServer, &elsewhere}) {
+    heard->server.routes().Get("/vek/servlet/getPictureServlet",
+                               [&, heard](const httplib::Request& req, httplib::Response& res) {
+                                 std::lock_guard lock(heard->mutex);
+                                 heard->tokens.push_back(req.get_header_value("appToken"));
+                                 res.set_content(std::string(png.begin(), png.end()), "image/png");
+                               });
+    heard->server.start();
+  }
+  platform::Settings::shared().set(platform::setting::kServerBaseUrl,
+                                   "http://127.0.0.1:" + std::to_string(agentServer.server.port()));
+  auto& session = SharedInstance::sharedInstance();
+  session.setStoredAppToken("token-for-pictures");
+  auto placeholder = Image::draw({60, 60}, 1, [](platform::ui::GraphicsContext&) {});
+  auto head = std::make_shared<ImageView>(platform::ui::Rect{0, 0, 60, 60});
+  screen->view()->addSubview(head);
+  for (Heard* heard : {&agentServer, &elsewhere}) {
+    kit::fetchPictureAtUrl(head, placeholder,
+                           heard->server.url("/vek/servlet/getPictureServlet?pictureId=7"));
+    ASSERT_TRUE(testsupport::waitFor([&] { return platform::workInFlight() == 0; }));
+  }
+  platform::Settings::shared().clearOverrides();
+  session.removeStoredAppToken();
+  EXPECT_EQ(agentServer.tokens, std::vector<std::string>{"token-for-pictures"});
+  EXPECT_EQ(elsewhere.tokens, std::vector<std::string>{""}) << "another address gets no token";
 }
 
 }  // namespace

@@ -170,7 +170,8 @@ TEST_F(ReturnVisitSearch, TheNotesUnderTheTableEndOnTheScreen) {
 }
 
 // "确定预约" waits while its booking is out, so a second tap books nothing;
-// the same booking made again once the pop-up is opened anew is refused by
+// the same booking made again later (past the minutes in which the server
+// takes it for a repeat of the first and answers as it did) is refused by
 // the server in words, and the pop-up stays for another time.
 TEST_F(ReturnVisitSearch, AVisitIsBookedOnceForAMinute) {
   search("王芳");
@@ -203,6 +204,7 @@ TEST_F(ReturnVisitSearch, AVisitIsBookedOnceForAMinute) {
   driver.settle();
   EXPECT_FALSE(onWindow(popup));
 
+  ASSERT_TRUE(sim().advanceClock(301));
   popup = open();
   ASSERT_TRUE(popup);
   ASSERT_TRUE(driver.tap(outlet("yuYueBtn")));

@@ -414,7 +414,10 @@ TEST_F(AgentSimPremium, APaymentNeedsTheRightCodeAmountAgentAndBalance) {
   ASSERT_EQ(repaid["code"], 200);
   EXPECT_EQ(repaid["discountPrem"], 10000);
   EXPECT_EQ(pay(code, "10000")["message"], "该投保单已缴费,请勿重复支付");
-  EXPECT_EQ(call("5093", {{"policyId", policyId}})["code"], 201) << "paid already";
+  EXPECT_EQ(call("5093", {{"policyId", policyId}}), repaid) << "a repeat: the first answer";
+  EXPECT_EQ(call("5093", {{"policyId", policyId}, {"bankAccount", "6217995800012345678"}})["code"],
+            201)
+      << "paid already";
 }
 
 // A premium quoted to the fen goes through the pre-collection and the bank

@@ -250,7 +250,9 @@ TEST_F(CouponWallet, AContactGetsTheCouponAndTheGiftTextByMessage) {
 // waits on the clipboard and the person is told it was not sent; a refused
 // gift changes no count.
 TEST_F(CouponWallet, WithoutTextsTheGiftIsCountedAndItsTextCopiedNotSent) {
-  const char* kName = "畅行意外险体验卡";
+  // A kind not yet given to 王芳 in this suite: the same gift asked again
+  // while the token lives is a repeat the server answers without giving.
+  const char* kName = "女性关爱保障卡";
   const auto [left, sent] = giftCounts(kName);
   ASSERT_GT(left, 0);
   platform::device::Outbox::shared().reset();

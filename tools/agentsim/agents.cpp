@@ -60,16 +60,6 @@ std::optional<Agent> findAgentById(SimDatabase& db, int64_t agentId) {
       std::string("SELECT ") + kAgentColumns + " FROM agents WHERE agent_id = ?", {agentId}));
 }
 
-std::optional<Agent> findAgentByCredentials(SimDatabase& db, int64_t agentId,
-                                            const std::string& password) {
-  auto row = db.queryRow(std::string("SELECT ") + kAgentColumns +
-                             ", password_salt, password_hash FROM agents WHERE agent_id = ?",
-                         {agentId});
-  if (!row || row->size() < 12 || passwordHash(textOf((*row)[10]), password) != textOf((*row)[11]))
-    return std::nullopt;
-  return agentOf(row);
-}
-
 bool passwordMatches(SimDatabase& db, int64_t agentId, const std::string& password) {
   auto row =
       db.queryRow("SELECT password_salt, password_hash FROM agents WHERE agent_id = ?", {agentId});

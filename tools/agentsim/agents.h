@@ -24,9 +24,6 @@ struct Agent {
 
 std::optional<Agent> findAgentByUserName(SimDatabase& db, const std::string& userName);
 std::optional<Agent> findAgentById(SimDatabase& db, int64_t agentId);
-// The agent of the id when the password is theirs (one lookup for both).
-std::optional<Agent> findAgentByCredentials(SimDatabase& db, int64_t agentId,
-                                            const std::string& password);
 bool passwordMatches(SimDatabase& db, int64_t agentId, const std::string& password);
 
 // Seed step: the "agents" table and the demo agents.

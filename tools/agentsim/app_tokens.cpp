@@ -34,6 +34,10 @@ void setTokenLifetime(int64_t seconds) {
   gTokenLifetimeSeconds = seconds;
 }
 
+int64_t tokenLifetimeSeconds() {
+  return gTokenLifetimeSeconds;
+}
+
 std::optional<IssuedToken> issueAppToken(SimDatabase& db, const std::string& deviceNo) {
   IssuedToken issued{randomText(32, "0123456789abcdef"), randomText(32)};
   if (issued.appToken.empty() || issued.key.size() < 24) return std::nullopt;
@@ -51,7 +55,8 @@ std::optional<IssuedToken> issueAppToken(SimDatabase& db, const std::string& dev
 std::optional<TokenSession> sessionOf(SimDatabase& db, const std::string& appToken) {
   auto row = db.queryRow(
       "SELECT t.session_key, t.used_at, COALESCE(t.last_used_at, t.used_at, t.issued_at),"
-      " COALESCE(s.signed_out, 0), COALESCE(s.agent_id, 0), t.issued_at FROM app_tokens t"
+      " COALESCE(s.signed_out, 0), COALESCE(s.agent_id, 0), t.issued_at, t.device_no"
+      " FROM app_tokens t"
       " LEFT JOIN sign_ins s"
       " ON s.app_token = t.app_token WHERE t.app_token = ?",
       {appToken});
@@ -71,7 +76,8 @@ std::optional<TokenSession> sessionOf(SimDatabase& db, const std::string& appTok
                {now, now, appToken});
   else if (now - lastUse >= kLastUseGrainSeconds)
     db.execute("UPDATE app_tokens SET last_used_at = ? WHERE app_token = ?", {now, appToken});
-  return TokenSession{textOf((*row)[0]), integerOf((*row)[3]) != 0, integerOf((*row)[4])};
+  return TokenSession{textOf((*row)[0]), integerOf((*row)[3]) != 0, integerOf((*row)[4]),
+                      textOf((*row)[6])};
 }
 
 bool recordDeviceToken(SimDatabase& db, const std::string& appToken,

@@ -26,11 +26,13 @@ void setIdleTokenLifetime(int64_t seconds);
 // is used (8 hours unless set); then its session ends and the agent signs in
 // anew.
 void setTokenLifetime(int64_t seconds);
+int64_t tokenLifetimeSeconds();
 // What a live token brings to a request.
 struct TokenSession {
   std::string key;         // the session key issued with it
   bool signedOut = false;  // its last sign-in was ended by a sign-out
   int64_t agentId = 0;     // the agent its last sign-in bound it to (0: none)
+  std::string deviceNo;    // the device it was issued to
 };
 // The token's session (the token counts as used from then on); no value for
 // an unknown token, or one idle too long or past its lifetime.

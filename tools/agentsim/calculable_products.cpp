@@ -249,12 +249,12 @@ bool seedPrecollectProducts(SimDatabase& db) {
        {11152, "04", "鑫福年年年金保险", "precollect_amount", "", "每年返还生存金,终身分享红利"}});
 }
 
-std::vector<CalcProduct> calcProducts(SimDatabase& db, const std::string& channel) {
+std::optional<std::vector<CalcProduct>> calcProducts(SimDatabase& db, const std::string& channel) {
   std::vector<CalcProduct> products;
   auto rows = db.query(std::string("SELECT ") + kProductColumns +
                            " FROM calc_products WHERE channel = ? ORDER BY type_code, product_id",
                        {channel});
-  if (!rows) return products;
+  if (!rows) return std::nullopt;
   for (const auto& row : *rows) products.push_back(productOf(row));
   return products;
 }

@@ -30,7 +30,8 @@ bool seedCalculableProducts(SimDatabase& db);
 bool seedPrecollectProducts(SimDatabase& db);
 
 // The products of a channel, by type code and id.
-std::vector<CalcProduct> calcProducts(SimDatabase& db, const std::string& channel);
+// No value when the rows could not be read.
+std::optional<std::vector<CalcProduct>> calcProducts(SimDatabase& db, const std::string& channel);
 std::optional<CalcProduct> findCalcProduct(SimDatabase& db, int64_t productId);
 
 // What a pre-collection card prices the product at: a premium its form

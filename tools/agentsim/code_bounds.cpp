@@ -59,11 +59,9 @@ std::string codeRefusal(SimDatabase& db, const CodeAsker& asker, int64_t policyI
       untypedCodes(db, "agent_id = ? AND certi_code = ?", {agent, certiCode}, since) >=
           kCodesPerWindow ||
       untypedCodes(db, "agent_id = ? AND mobile = ?", {agent, mobile}, since) >= kCodesPerWindow;
-  // What the mobile receives, whoever asks.
-  const bool flooded =
-      untypedCodes(db, "mobile = ?", {mobile}, since) >= kCodesPerMobile ||
-      (!asker.confirmed &&
-       untypedCodes(db, "stranger = 1 AND mobile = ?", {mobile}, since) >= kStrangerCodesPerMobile);
+  // What the mobile receives from agents the holder has not confirmed.
+  const bool flooded = !asker.confirmed && untypedCodes(db, "stranger = 1 AND mobile = ?", {mobile},
+                                                        since) >= kStrangerCodesPerMobile;
   return spent || flooded ? kTooManyCodes : "";
 }
 

@@ -10,18 +10,18 @@
 // in (a code typed in right reached someone who wanted it):
 // - at most five for one application;
 // - at most five for one holder and five for one mobile to each requesting
-//   agent;
-// - at most ten to one mobile, whoever asks; of these, agents the holder has
-//   not confirmed get five together, so that strangers who flood her mobile
-//   leave an agent she confirmed his own five;
+//   agent, counted per agent: one agent spending his leaves every other
+//   agent his own;
+// - at most ten to one mobile from agents the holder has not confirmed,
+//   together, so that strangers cannot flood her mobile; an agent she
+//   confirmed is not counted among them, and keeps his own five;
 // - at most five wrong codes for one application, whichever code they were
 //   meant for; past that the application is locked until the hour has gone.
 namespace agentsim {
 
 inline constexpr double kCodeWindowSeconds = 3600;
 inline constexpr int64_t kCodesPerWindow = 5;
-inline constexpr int64_t kCodesPerMobile = 2 * kCodesPerWindow;
-inline constexpr int64_t kStrangerCodesPerMobile = kCodesPerWindow;
+inline constexpr int64_t kStrangerCodesPerMobile = 2 * kCodesPerWindow;
 inline constexpr int64_t kWrongCodesPerWindow = 5;
 inline constexpr const char* kTooManyCodes = "验证码发送次数过多,请一小时后再试";
 inline constexpr const char* kTooManyWrongCodes = "验证码错误次数过多,请一小时后再试";

@@ -7,6 +7,7 @@
 #include "password_digests.h"
 #include "platform/foundation/log.h"
 #include "servlets.h"
+#include "sign_in_tries.h"
 #include "sim_constants.h"
 
 namespace agentsim {
@@ -18,6 +19,16 @@ std::optional<int64_t> numberOf(const std::string& text) {
   if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
   return std::stoll(text);
+}
+
+// Whether "encryptpwd" is the digest of the agent's password: a guess
+// bounded as at sign-in.
+bool provenByDigest(SimDatabase& db, const httplib::Request& req, std::optional<int64_t> agentId) {
+  if (!agentId) return false;
+  const std::string digest = req.get_param_value("encryptpwd");
+  return tryPassword(db, {nameOfAgent(*agentId), req.remote_addr, ""},
+                     [&] { return passwordDigestMatches(db, *agentId, digest); })
+      .right;
 }
 
 std::string commissionPage(const std::string& title, const std::string& body) {
@@ -66,7 +77,7 @@ void addCommissionPages(httplib::Server& server, const ServletContext& context) 
     const auto month = numberOf(req.get_param_value("month"));
     const std::string digest = req.get_param_value("encryptpwd");
     platform::log("agentsim page", "commissionDetailV1");
-    if (!agentId || !passwordDigestMatches(db, *agentId, digest)) {
+    if (!provenByDigest(db, req, agentId)) {
       res.set_content(commissionPage("验证失败", "<h3>验证失败</h3>"), kHtml);
       return;
     }
@@ -84,7 +95,7 @@ void addCommissionPages(httplib::Server& server, const ServletContext& context) 
     const std::string month = req.get_param_value("month");
     const std::string digest = req.get_param_value("encryptpwd");
     platform::log("agentsim page", "commissionDetail");
-    if (!agentId || !passwordDigestMatches(context.db, *agentId, digest)) {
+    if (!provenByDigest(context.db, req, agentId)) {
       res.set_content(commissionPage("验证失败", "<h3>验证失败</h3>"), kHtml);
       return;
     }

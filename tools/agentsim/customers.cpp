@@ -197,12 +197,12 @@ bool seedCustomers(SimDatabase& db) {
          insertCustomers(db, agent02, CustomerKind::kTarget, kOtherTargets);
 }
 
-nlohmann::json customerList(SimDatabase& db, int64_t agentId, CustomerKind kind) {
+std::optional<nlohmann::json> customerList(SimDatabase& db, int64_t agentId, CustomerKind kind) {
   nlohmann::json list = nlohmann::json::array();
   auto rows = db.query(std::string("SELECT ") + kCustomerColumns +
                            " FROM customers WHERE agent_id = ? AND kind = ? ORDER BY customer_id",
                        {agentId, std::string(kindName(kind))});
-  if (!rows) return list;
+  if (!rows) return std::nullopt;
   for (const auto& row : *rows) list.push_back(customerOf(row));
   return list;
 }
@@ -210,7 +210,9 @@ nlohmann::json customerList(SimDatabase& db, int64_t agentId, CustomerKind kind)
 nlohmann::json customerListAnswer(SimDatabase& db, const ServiceCall& call, CustomerKind kind) {
   auto agent = signedInAgent(db, call);
   if (!agent) return refused(kSignInAgain);
-  return accepted({{"customerList", customerList(db, agent->agentId, kind)}});
+  auto list = customerList(db, agent->agentId, kind);
+  if (!list) return refused(kReadFailed);
+  return accepted({{"customerList", std::move(*list)}});
 }
 
 std::optional<nlohmann::json> findCustomer(SimDatabase& db, int64_t agentId, int64_t customerId,

@@ -26,7 +26,8 @@ bool seedRealDividends(SimDatabase& db);
 
 // The agent's customers of that kind as the list answers carry them, in
 // table order.
-nlohmann::json customerList(SimDatabase& db, int64_t agentId, CustomerKind kind);
+// No value when the rows could not be read.
+std::optional<nlohmann::json> customerList(SimDatabase& db, int64_t agentId, CustomerKind kind);
 
 // The answer of a list request: the calling agent's customers of that kind
 // under "customerList".

@@ -1,5 +1,6 @@
 #include "faults.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -10,28 +11,78 @@ namespace agentsim {
 
 namespace {
 
-const std::pair<const char*, FaultKind> kNames[] = {
-    {"refuse", FaultKind::kRefuse},   {"code", FaultKind::kCode},
-    {"nobody", FaultKind::kNoBody},   {"html", FaultKind::kHtml},
-    {"garbage", FaultKind::kGarbage}, {"stall", FaultKind::kStall},
-    {"drop", FaultKind::kDrop},       {"text", FaultKind::kText},
-    {"slow", FaultKind::kSlow},       {"nolength", FaultKind::kNoLength},
-    {"answer", FaultKind::kAnswer},   {"endless", FaultKind::kEndless},
-    {"trickle", FaultKind::kTrickle}, {"altered", FaultKind::kAltered},
+// What a kind's argument on the command line (CODE=KIND:ARG) sets.
+enum class Argument { kNone, kSeconds, kCode, kMessage };
+
+// Every fault kind: its name, its argument, and what it does to a service
+// code's answers and to the attachment servlet's ("" where it does not act).
+// The parsers read the names and arguments here, and --help writes its
+// fault lists from the same rows.
+struct KindRow {
+  const char* name;
+  FaultKind kind;
+  Argument argument;
+  const char* onCodes;
+  const char* onAttachment;
+};
+constexpr KindRow kKinds[] = {
+    {"refuse", FaultKind::kRefuse, Argument::kMessage, "answer code 201 with the message", ""},
+    {"code", FaultKind::kCode, Argument::kCode, "answer code N (default 500)",
+     "an HTML error page with status N (default 500)"},
+    {"nobody", FaultKind::kNoBody, Argument::kMessage,
+     "an envelope without \"body\", the message in the header", ""},
+    {"html", FaultKind::kHtml, Argument::kNone, "an HTML error page instead of the envelope",
+     "an HTML error page with status 500"},
+    {"garbage", FaultKind::kGarbage, Argument::kNone, "a \"result\" that does not decode", ""},
+    {"stall", FaultKind::kStall, Argument::kSeconds, "wait (default 60 s) before answering",
+     "wait (default 60 s) before answering"},
+    {"drop", FaultKind::kDrop, Argument::kNone, "close the connection without a complete answer",
+     "half of the file, then the connection closes"},
+    {"endless", FaultKind::kEndless, Argument::kNone, "an answer body that never ends", ""},
+    {"trickle", FaultKind::kTrickle, Argument::kSeconds, "the answer one byte every SECONDS", ""},
+    {"answer", FaultKind::kAnswer, Argument::kNone,
+     "(POST /_sim/fault only) the object given as \"answer\"", ""},
+    {"text", FaultKind::kText, Argument::kMessage, "",
+     "a plain-text answer with status 200 instead of the file"},
+    {"slow", FaultKind::kSlow, Argument::kSeconds, "",
+     "the file in twenty pieces over the seconds (default 60)"},
+    {"nolength", FaultKind::kNoLength, Argument::kNone, "",
+     "the file without Content-Length (chunked)"},
+    {"altered", FaultKind::kAltered, Argument::kNone, "",
+     "one byte of the file changed, its version and digest those of the file"},
 };
 
+const KindRow* rowNamed(std::string_view name) {
+  for (const auto& row : kKinds)
+    if (name == row.name) return &row;
+  return nullptr;
+}
+
 std::optional<FaultKind> kindNamed(std::string_view name) {
-  for (const auto& [n, kind] : kNames) {
-    if (name == n) return kind;
-  }
-  return std::nullopt;
+  const KindRow* row = rowNamed(name);
+  if (!row) return std::nullopt;
+  return row->kind;
 }
 
 const char* nameOf(FaultKind kind) {
-  for (const auto& [n, k] : kNames) {
-    if (k == kind) return n;
+  for (const auto& row : kKinds) {
+    if (row.kind == kind) return row.name;
   }
   return "?";
+}
+
+const char* argumentName(Argument argument) {
+  switch (argument) {
+    case Argument::kSeconds:
+      return "SECONDS";
+    case Argument::kCode:
+      return "N";
+    case Argument::kMessage:
+      return "MESSAGE";
+    case Argument::kNone:
+      break;
+  }
+  return "";
 }
 
 }  // namespace
@@ -64,21 +115,34 @@ std::optional<std::pair<std::string, Fault>> faultFromSwitch(std::string_view te
   std::string_view rest = text.substr(eq + 1);
   const size_t colon = rest.find(':');
   const std::string_view name = rest.substr(0, colon);
-  auto kind = kindNamed(name);
-  if (!kind) return std::nullopt;
+  const KindRow* row = rowNamed(name);
+  if (!row) return std::nullopt;
   Fault fault;
-  fault.kind = *kind;
+  fault.kind = row->kind;
   if (colon != std::string_view::npos) {
     const std::string arg(rest.substr(colon + 1));
-    if (fault.kind == FaultKind::kStall || fault.kind == FaultKind::kSlow ||
-        fault.kind == FaultKind::kTrickle)
+    if (row->argument == Argument::kSeconds)
       fault.seconds = std::strtod(arg.c_str(), nullptr);
-    else if (fault.kind == FaultKind::kCode)
+    else if (row->argument == Argument::kCode)
       fault.code = std::atoi(arg.c_str());
     else
       fault.message = arg;
   }
   return std::make_pair(code, fault);
+}
+
+std::string faultKindsHelp(bool attachment) {
+  std::string out;
+  for (const auto& row : kKinds) {
+    const std::string what = attachment ? row.onAttachment : row.onCodes;
+    if (what.empty()) continue;
+    std::string usage = row.name;
+    if (row.argument != Argument::kNone)
+      usage += std::string("[:") + argumentName(row.argument) + "]";
+    usage.resize(std::max<size_t>(usage.size() + 1, 19), ' ');
+    out += "  " + usage + what + "\n";
+  }
+  return out;
 }
 
 void waitUnlessStopping(double seconds, const std::atomic<bool>& stopping) {

@@ -56,6 +56,9 @@ nlohmann::json faultToJson(const Fault& fault);
 // or a slow answer, the code of "code" and the message of "refuse",
 // "nobody" and "text"; CODE "*" stands for every service code.
 std::optional<std::pair<std::string, Fault>> faultFromSwitch(std::string_view text);
+// The fault kinds as --help lists them, one line each ("  stall[:SECONDS]  wait ..."): those
+// that act on service codes, or with `attachment` those that act on the attachment servlet.
+std::string faultKindsHelp(bool attachment);
 
 // The faults switched on, by service code ("*" for all). Thread-safe.
 class FaultBoard {

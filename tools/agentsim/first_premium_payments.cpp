@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -244,9 +245,14 @@ std::string sentCode(SimDatabase& db, int64_t policyId) {
   return p ? p->code : "";
 }
 
-bool ignoreMode(SimDatabase& db) {
-  auto row = db.queryRow("SELECT value FROM sim_switches WHERE name = 'sms_ignore'");
-  return row && textOf((*row)[0]) == "Y";
+namespace {
+
+std::atomic<bool> gCodesIgnored{false};
+
+}  // namespace
+
+bool ignoreMode() {
+  return gCodesIgnored;
 }
 
 void setPaymentState(SimDatabase& db, int64_t policyId, const std::string& state) {
@@ -301,15 +307,14 @@ void addPaymentControl(httplib::Server& server, SimDatabase& db) {
                         {"time", textOf(r[3])}});
     res.set_content(service::compactJson({{"sms", sent}}), kJson);
   });
-  server.Post("/_sim/sms", [&db](const httplib::Request& req, httplib::Response& res) {
+  server.Post("/_sim/sms", [](const httplib::Request& req, httplib::Response& res) {
     auto request = service::parseJson(req.body).value_or(nlohmann::json());
     if (!request.is_object() || !request.contains("ignore") || !request["ignore"].is_boolean()) {
       res.status = 400;
       res.set_content("{\"ok\":false,\"error\":\"ignore missing\"}", kJson);
       return;
     }
-    db.execute("INSERT OR REPLACE INTO sim_switches VALUES ('sms_ignore', ?)",
-               {std::string(request["ignore"].get<bool>() ? "Y" : "N")});
+    gCodesIgnored = request["ignore"].get<bool>();
     res.set_content("{\"ok\":true}", kJson);
   });
   server.Post("/_sim/bank", [&db](const httplib::Request& req, httplib::Response& res) {

@@ -59,8 +59,10 @@ CodeRequest recordPendingPayment(SimDatabase& db, int64_t agentId,
 std::optional<PendingPayment> findPendingPayment(SimDatabase& db, int64_t policyId);
 // The code sent with the policy's latest request.
 std::string sentCode(SimDatabase& db, int64_t policyId);
-// Whether answers carry the code instead of sending it ("/_sim/sms").
-bool ignoreMode(SimDatabase& db);
+// Whether answers carry the code instead of sending it ("/_sim/sms"). A
+// control's state: it lives in this process only, set while the controls
+// are on, and a start without them finds it off.
+bool ignoreMode();
 void setPaymentState(SimDatabase& db, int64_t policyId, const std::string& state);
 
 // The transfer from the account: "" when it went through (the balance is

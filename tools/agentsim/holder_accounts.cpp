@@ -62,7 +62,8 @@ void recordConfirmation(SimDatabase& db, int64_t agentId, const std::string& cer
   db.execute("INSERT OR IGNORE INTO holder_confirmations VALUES (?, ?)", {agentId, certiCode});
 }
 
-nlohmann::json shownBankItems(SimDatabase& db, int64_t agentId, const std::string& certiCode) {
+std::optional<nlohmann::json> shownBankItems(SimDatabase& db, int64_t agentId,
+                                             const std::string& certiCode) {
   nlohmann::json items = nlohmann::json::array();
   auto rows = db.query(
       "SELECT bank_account, app_bank_code, core_bank_code, bank_name, type_name, type, area_code,"
@@ -70,7 +71,7 @@ nlohmann::json shownBankItems(SimDatabase& db, int64_t agentId, const std::strin
       " AND EXISTS (SELECT 1 FROM holder_confirmations WHERE agent_id = ?2"
       " AND certi_code = ?1) ORDER BY item_id",
       {certiCode, agentId});
-  if (!rows) return items;
+  if (!rows) return std::nullopt;
   static const char* const names[] = {
       "bankAccount",     "appBankCode", "coreBankCode", "bankCodeName",
       "accountTypeName", "accountType", "areaCode",     "desc",

@@ -32,7 +32,9 @@ void recordConfirmation(SimDatabase& db, int64_t agentId, const std::string& cer
 // The "bankItem" list "5081" tells the agent for the holder: all the
 // holder's accounts once she confirmed him, else none (the accounts he
 // added on the device stay there).
-nlohmann::json shownBankItems(SimDatabase& db, int64_t agentId, const std::string& certiCode);
+// No value when the rows could not be read.
+std::optional<nlohmann::json> shownBankItems(SimDatabase& db, int64_t agentId,
+                                             const std::string& certiCode);
 
 // Whether the pending application may be paid from the account: never from
 // an account of another holder; from the account its code was asked for

@@ -96,12 +96,15 @@ void agePeople(nlohmann::json& groups) {
 
 }  // namespace
 
-nlohmann::json insuranceApplicationsOf(SimDatabase& db, int64_t agentId, int64_t typeId) {
+std::optional<nlohmann::json> insuranceApplicationsOf(SimDatabase& db, int64_t agentId,
+                                                      int64_t typeId) {
   nlohmann::json out = nlohmann::json::array();
-  for (const auto& r : db.query("SELECT members FROM insurance_applications WHERE agent_id = ?"
-                                " AND type_id = ? ORDER BY position",
-                                {agentId, typeId})
-                           .value_or(std::vector<SqlRow>{}))
+  const auto rows = db.query(
+      "SELECT members FROM insurance_applications WHERE agent_id = ? AND type_id = ? ORDER BY"
+      " position",
+      {agentId, typeId});
+  if (!rows) return std::nullopt;
+  for (const auto& r : *rows)
     out.push_back(service::parseJson(textOf(r[0])).value_or(nlohmann::json::object()));
   readKeptDays(out, {"dueTime"});
   return out;

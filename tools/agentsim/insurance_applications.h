@@ -13,7 +13,9 @@
 namespace agentsim {
 
 // The agent's applications of one status, in list order.
-nlohmann::json insuranceApplicationsOf(SimDatabase& db, int64_t agentId, int64_t typeId);
+// No value when the rows could not be read.
+std::optional<nlohmann::json> insuranceApplicationsOf(SimDatabase& db, int64_t agentId,
+                                                      int64_t typeId);
 // The detail groups ("rowGroup") of one of the agent's applications.
 std::optional<nlohmann::json> insuranceDetailFor(SimDatabase& db, int64_t agentId,
                                                  int64_t policyId);

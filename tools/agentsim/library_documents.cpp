@@ -193,9 +193,10 @@ std::optional<LibraryPage> libraryPage(SimDatabase& db, const std::string& docsT
                            " FROM library_documents d WHERE d.list_code = ?"
                            " ORDER BY d.position LIMIT ? OFFSET ?",
                        {*code, kLibraryPageSize, offsetOf(pageNo)});
+  auto n = db.queryRow("SELECT COUNT(*) FROM library_documents WHERE list_code = ?", {*code});
+  page.readFailed = !rows || !n;
   for (const auto& r : rows.value_or(std::vector<SqlRow>())) page.documents.push_back(rowOf(r));
-  if (auto n = db.queryRow("SELECT COUNT(*) FROM library_documents WHERE list_code = ?", {*code}))
-    page.totalCount = integerOf((*n)[0]);
+  if (n) page.totalCount = integerOf((*n)[0]);
   page.childTypes = childTypesOf(docsType);
   return page;
 }
@@ -207,9 +208,10 @@ LibraryPage favouriteDocumentsPage(SimDatabase& db, int64_t agentId, int64_t pag
                            " ON d.docs_id = f.docs_id WHERE f.agent_id = ?"
                            " ORDER BY f.seq LIMIT ? OFFSET ?",
                        {agentId, kLibraryPageSize, offsetOf(pageNo)});
+  auto n = db.queryRow("SELECT COUNT(*) FROM library_favourites WHERE agent_id = ?", {agentId});
+  page.readFailed = !rows || !n;
   for (const auto& r : rows.value_or(std::vector<SqlRow>())) page.documents.push_back(rowOf(r));
-  if (auto n = db.queryRow("SELECT COUNT(*) FROM library_favourites WHERE agent_id = ?", {agentId}))
-    page.totalCount = integerOf((*n)[0]);
+  if (n) page.totalCount = integerOf((*n)[0]);
   return page;
 }
 

@@ -20,6 +20,7 @@ struct LibraryPage {
   nlohmann::json documents = nlohmann::json::array();
   int64_t totalCount = 0;
   nlohmann::json childTypes = nlohmann::json::array();  // [{"childId", "childName"}]
+  bool readFailed = false;  // its rows could not be read: a failure, not an empty page
 };
 
 // One page (from 1) of a category or sub-category; no value for an unknown

@@ -74,8 +74,12 @@ nlohmann::json messageFromRow(const SqlRow& r) {
 MessagePage pageOf(SimDatabase& db, const std::string& where, const std::string& order,
                    const std::vector<SqlValue>& values, int64_t pageNo) {
   MessagePage page;
-  if (auto count = db.queryRow("SELECT COUNT(*) FROM messages WHERE " + where, values))
-    page.totalCount = integerOf((*count)[0]);
+  auto count = db.queryRow("SELECT COUNT(*) FROM messages WHERE " + where, values);
+  if (!count) {
+    page.readFailed = true;
+    return page;
+  }
+  page.totalCount = integerOf((*count)[0]);
   const int64_t first = (std::max<int64_t>(pageNo, 1) - 1);
   if (first > page.totalCount / kMessagePageSize) return page;
   std::vector<SqlValue> paged = values;
@@ -84,8 +88,11 @@ MessagePage pageOf(SimDatabase& db, const std::string& where, const std::string&
   auto rows = db.query(std::string("SELECT ") + kMessageColumns + " FROM messages WHERE " + where +
                            " ORDER BY " + order + " LIMIT ? OFFSET ?",
                        paged);
-  if (rows)
-    for (const auto& r : *rows) page.messages.push_back(messageFromRow(r));
+  if (!rows) {
+    page.readFailed = true;
+    return page;
+  }
+  for (const auto& r : *rows) page.messages.push_back(messageFromRow(r));
   return page;
 }
 

@@ -26,6 +26,7 @@ std::string messageTypeName(const std::string& type);
 struct MessagePage {
   nlohmann::json messages = nlohmann::json::array();
   int64_t totalCount = 0;
+  bool readFailed = false;  // its rows could not be read: a failure, not an empty page
 };
 MessagePage messagePage(SimDatabase& db, int64_t agentId, const std::string& type, int64_t pageNo);
 MessagePage favouritePage(SimDatabase& db, int64_t agentId, int64_t pageNo);

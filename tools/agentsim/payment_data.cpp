@@ -117,14 +117,15 @@ constexpr const char* kPaymentColumns =
 
 }  // namespace
 
-std::vector<PaymentPolicy> paymentPoliciesOf(SimDatabase& db, int64_t agentId, bool own) {
+std::optional<std::vector<PaymentPolicy>> paymentPoliciesOf(SimDatabase& db, int64_t agentId,
+                                                            bool own) {
   const std::string where = own ? "WHERE writer_id = ?" : "WHERE serving_id = ? AND writer_id <> ?";
   std::vector<SqlValue> values = {agentId};
   if (!own) values.push_back(agentId);
+  const auto rows = db.query(kPaymentColumns + where + " ORDER BY policy_code", values);
+  if (!rows) return std::nullopt;
   std::vector<PaymentPolicy> out;
-  for (const auto& row : db.query(kPaymentColumns + where + " ORDER BY policy_code", values)
-                             .value_or(std::vector<SqlRow>{}))
-    out.push_back(policyOf(row));
+  for (const auto& row : *rows) out.push_back(policyOf(row));
   return out;
 }
 

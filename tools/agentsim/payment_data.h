@@ -21,8 +21,10 @@ struct PaymentPolicy {
   nlohmann::json members;  // the detail members, "bankAccount" and "list" included
 };
 
-// The agent's policies with payment rows: own business or associated.
-std::vector<PaymentPolicy> paymentPoliciesOf(SimDatabase& db, int64_t agentId, bool own);
+// The agent's policies with payment rows: own business or associated; no
+// value when they could not be read.
+std::optional<std::vector<PaymentPolicy>> paymentPoliciesOf(SimDatabase& db, int64_t agentId,
+                                                            bool own);
 // One policy the agent writes or serves.
 std::optional<PaymentPolicy> paymentPolicyFor(SimDatabase& db, int64_t agentId,
                                               const std::string& policyCode);

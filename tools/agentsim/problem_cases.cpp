@@ -143,8 +143,8 @@ constexpr const char* kProblemCaseColumns =
 
 }  // namespace
 
-std::vector<ProblemCase> problemCasesOf(SimDatabase& db, int64_t agentId, int status,
-                                        const std::string& noticeCode) {
+std::optional<std::vector<ProblemCase>> problemCasesOf(SimDatabase& db, int64_t agentId, int status,
+                                                       const std::string& noticeCode) {
   std::vector<ProblemCase> cases;
   auto rows = noticeCode.empty()
                   ? db.query(std::string(kProblemCaseColumns) +
@@ -153,7 +153,7 @@ std::vector<ProblemCase> problemCasesOf(SimDatabase& db, int64_t agentId, int st
                   : db.query(std::string(kProblemCaseColumns) +
                                  " WHERE agent_id = ? AND status = ? AND notice_code = ?",
                              {agentId, int64_t{status}, noticeCode});
-  if (!rows) return cases;
+  if (!rows) return std::nullopt;
   for (const auto& r : *rows)
     if (auto c = shownCase(caseOf(r))) cases.push_back(std::move(*c));
   return cases;

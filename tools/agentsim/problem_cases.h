@@ -24,8 +24,9 @@ struct ProblemCase {
 
 // The agent's cases of a status in notice-code order; only the one with the
 // notice code when one is given.
-std::vector<ProblemCase> problemCasesOf(SimDatabase& db, int64_t agentId, int status,
-                                        const std::string& noticeCode = {});
+// No value when the rows could not be read.
+std::optional<std::vector<ProblemCase>> problemCasesOf(SimDatabase& db, int64_t agentId, int status,
+                                                       const std::string& noticeCode = {});
 // Any agent's case by its notice code.
 std::optional<ProblemCase> findProblemCase(SimDatabase& db, const std::string& noticeCode);
 // Moves a failed transfer of status 2 to status 3 with the new state text;

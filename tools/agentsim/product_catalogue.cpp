@@ -174,12 +174,13 @@ bool seedCatalogueCards(SimDatabase& db) {
   return true;
 }
 
-nlohmann::json productsWhere(SimDatabase& db, const char* column, const SqlValue& value) {
+std::optional<nlohmann::json> productsWhere(SimDatabase& db, const char* column,
+                                            const SqlValue& value) {
   nlohmann::json list = nlohmann::json::array();
   auto rows = db.query(std::string("SELECT product_id FROM products WHERE ") + column +
                            " = ? AND on_sale = 1 ORDER BY product_id",
                        {value});
-  if (!rows) return list;
+  if (!rows) return std::nullopt;
   for (const auto& r : *rows)
     if (auto product = productJson(db, integerOf(r[0]))) list.push_back(*product);
   return list;

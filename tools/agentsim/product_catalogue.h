@@ -25,7 +25,9 @@ std::string promotionEndDay(int64_t promotionId);
 // A product as "5012" lists it; no value for an unknown id.
 std::optional<nlohmann::json> productJson(SimDatabase& db, int64_t productId);
 // The products on sale of a type, or of a promotion, as "5012" lists them.
-nlohmann::json productsWhere(SimDatabase& db, const char* column, const SqlValue& value);
+// No value when the rows could not be read.
+std::optional<nlohmann::json> productsWhere(SimDatabase& db, const char* column,
+                                            const SqlValue& value);
 
 // The agent's customers of a product ({userId, userName, realName,
 // viewTime}): those who viewed it and keep it among their favourites

@@ -1,41 +1,14 @@
 #include "repeated_requests.h"
 
-#include <array>
 #include <chrono>
 
+#include "app_tokens.h"
 #include "secrets.h"
 #include "sim_clock.h"
 
 namespace agentsim {
 
 namespace {
-
-enum class Repeat { kAdds, kSets };
-
-struct OnceCode {
-  const char* code;
-  Repeat repeat;
-};
-
-// The codes whose repeat would otherwise act again.
-constexpr std::array<OnceCode, 10> kOnceCodes = {{
-    {"5003", Repeat::kAdds},  // feedback
-    {"5018", Repeat::kAdds},  // a coupon handed out
-    {"5032", Repeat::kAdds},  // gift cards ordered
-    {"5024", Repeat::kSets},  // the head picture
-    {"5030", Repeat::kSets},  // the password
-    {"5039", Repeat::kSets},  // messages into the favourites
-    {"5040", Repeat::kSets},  // messages out of them
-    {"5056", Repeat::kSets},  // a library document's favourite mark
-    {"5088", Repeat::kSets},  // a greeting card's text
-    {"9998", Repeat::kSets},  // the device's push token
-}};
-
-const OnceCode* onceCode(std::string_view serviceCode) {
-  for (const auto& entry : kOnceCodes)
-    if (serviceCode == entry.code) return &entry;
-  return nullptr;
-}
 
 // How long a repeat waits for the first's answer before it is answered busy.
 constexpr auto kLongestWait = std::chrono::seconds(60);
@@ -46,15 +19,53 @@ bool acceptedAnswer(const nlohmann::json& answer) {
                                   (code->is_string() && code->get<std::string>() == "200"));
 }
 
+std::string trimmed(const std::string& text) {
+  constexpr const char* kBlanks = " \t\r\n\f\v";
+  const size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+// The body as a repeat is known: objects keep their members sorted by name
+// (nlohmann's objects are), texts lose their surrounding blanks, and numbers
+// become their decimal texts.
+nlohmann::json askedValue(const nlohmann::json& value) {
+  if (value.is_object() || value.is_array()) {
+    nlohmann::json out = value.is_object() ? nlohmann::json::object() : nlohmann::json::array();
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      if (value.is_object())
+        out[it.key()] = askedValue(*it);
+      else
+        out.push_back(askedValue(*it));
+    }
+    return out;
+  }
+  if (value.is_string()) return trimmed(value.get<std::string>());
+  if (value.is_number()) return value.dump();
+  return value;
+}
+
+// How long a first answer is kept.
+int64_t keptSeconds(Repeat repeat) {
+  return repeat == Repeat::kFirstAnswerWhileTokenLives ? tokenLifetimeSeconds()
+                                                       : kRepeatWindowSeconds;
+}
+
+// Who asks: the agent the token was signed in as; before a sign-in, the
+// token.
+std::string askerOf(const ServiceCall& call) {
+  return call.boundAgentId != 0 ? std::to_string(call.boundAgentId) : "token " + call.appToken;
+}
+
 }  // namespace
 
-bool AnsweredRequests::answeredOnce(std::string_view serviceCode) {
-  return onceCode(serviceCode) != nullptr;
+std::string AnsweredRequests::askedOf(const ServiceCall& call) {
+  return call.serviceCode + "\n" + askerOf(call) + "\n" + askedValue(call.body).dump();
 }
 
 void AnsweredRequests::forgetOld(int64_t now) {
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second->done && now - it->second->servedAt > kRepeatWindowSeconds)
+    if (it->second->done && now - it->second->servedAt > keptSeconds(it->second->repeat))
       it = entries_.erase(it);
     else
       ++it;
@@ -70,12 +81,11 @@ void AnsweredRequests::forgetOld(int64_t now) {
   }
 }
 
-nlohmann::json AnsweredRequests::answer(const std::string& serviceCode, std::string_view envelope,
-                                        const std::string& appToken,
+nlohmann::json AnsweredRequests::answer(Repeat repeat, const ServiceCall& call,
                                         const std::function<nlohmann::json()>& serve) {
-  const OnceCode* once = onceCode(serviceCode);
-  if (!once) return serve();
-  const std::string key = sha256Digest(envelope);
+  if (repeat == Repeat::kServedEachTime) return serve();
+  const std::string key = sha256Digest(askedOf(call));
+  const std::string agent = askerOf(call);
   std::shared_ptr<Entry> entry;
   {
     std::unique_lock lock(mutex_);
@@ -90,17 +100,18 @@ nlohmann::json AnsweredRequests::answer(const std::string& serviceCode, std::str
       if (auto kept = entries_.find(key); kept != entries_.end() && kept->second == first)
         return first->answer;
     }
-    // Something else changed by this token: what it set before may be set
-    // again.
+    // Something else changed by this agent: what it set or undid before may
+    // be done again.
     for (auto it = entries_.begin(); it != entries_.end();) {
-      if (it->second->done && it->second->setsState && it->second->appToken == appToken)
+      if (it->second->done && it->second->repeat == Repeat::kFirstAnswerUntilTheNextChange &&
+          it->second->agent == agent)
         it = entries_.erase(it);
       else
         ++it;
     }
     entry = std::make_shared<Entry>();
-    entry->appToken = appToken;
-    entry->setsState = once->repeat == Repeat::kSets;
+    entry->agent = agent;
+    entry->repeat = repeat;
     entries_[key] = entry;
   }
   nlohmann::json answer = serve();

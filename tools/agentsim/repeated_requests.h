@@ -3,17 +3,11 @@
 // Requests that change something, answered once. The wire carries no request
 // number, so a request that arrives twice (a replay, or a request sent again
 // when a kept-alive connection died after the server took it) is known by
-// the digest of its whole envelope: for a few minutes after it was served,
-// the same envelope gets the first answer and nothing is done again. One
-// that arrives while the first is still being served waits for its answer.
-//
-// Codes that refuse a repeat by themselves (a payment, a deletion, a
-// customer added twice, a visit booked twice, a transfer settled) keep
-// their refusal, and the
-// sign-in and sign-out act each time. A code that sets a state (a password,
-// a favourite mark, a card's text) is answered from its first answer only
-// until the same token changes something else, so that setting it back and
-// then once more acts each time.
+// what it asks: the service code, the agent, and the decoded body with its
+// key order and blanks ignored. A repeat gets the first answer and nothing is
+// done again, for as long as its code's row in the service table says
+// (Repeat in services.h). One that arrives while the first is still being
+// served waits for its answer. A refusal changed nothing and is not kept.
 
 #include <condition_variable>
 #include <cstdint>
@@ -23,31 +17,34 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <string_view>
+
+#include "services/services.h"
 
 namespace agentsim {
 
-// How long a request's first answer is kept, on the server's clock.
+// How long an addition's or a state's first answer is kept, on the server's
+// clock.
 inline constexpr int64_t kRepeatWindowSeconds = 5 * 60;
 // The most answers kept at once; the oldest go first.
 inline constexpr size_t kMaxKeptAnswers = 4096;
 
 class AnsweredRequests {
  public:
-  // The answer to a request of `serviceCode` made of `envelope` (the raw
-  // body) by `appToken`: `serve` runs for the first, and a repeat within the
-  // window gets the answer it gave, when it was accepted (code 200). Codes
-  // that change nothing are served each time.
-  nlohmann::json answer(const std::string& serviceCode, std::string_view envelope,
-                        const std::string& appToken, const std::function<nlohmann::json()>& serve);
+  // The answer to `call`, whose code repeats as `repeat`: `serve` runs for
+  // the first, and a repeat gets the answer it gave while that is kept.
+  nlohmann::json answer(Repeat repeat, const ServiceCall& call,
+                        const std::function<nlohmann::json()>& serve);
 
-  // Whether a code's request is answered once.
-  static bool answeredOnce(std::string_view serviceCode);
+  // What a request asks, as a repeat is known: the same text for the same
+  // code, agent and body, however the body's keys are ordered and whatever
+  // blanks stand around its texts; numbers read as their decimal texts, as
+  // the services read them.
+  static std::string askedOf(const ServiceCall& call);
 
  private:
   struct Entry {
-    std::string appToken;
-    bool setsState = false;
+    std::string agent;
+    Repeat repeat = Repeat::kServedEachTime;
     bool done = false;
     int64_t servedAt = 0;
     nlohmann::json answer;
@@ -56,7 +53,7 @@ class AnsweredRequests {
 
   std::mutex mutex_;
   std::condition_variable answered_;
-  std::map<std::string, std::shared_ptr<Entry>> entries_;  // by envelope digest
+  std::map<std::string, std::shared_ptr<Entry>> entries_;  // by the digest of what was asked
 };
 
 }  // namespace agentsim

@@ -80,9 +80,11 @@ bool insertBooking(SimDatabase& db, int64_t agentId, const nlohmann::json& membe
                     {agentId, service::compactJson(members)});
 }
 
-nlohmann::json membersOf(const std::optional<std::vector<SqlRow>>& rows) {
+// No value when the rows could not be read.
+std::optional<nlohmann::json> membersOf(const std::optional<std::vector<SqlRow>>& rows) {
+  if (!rows) return std::nullopt;
   nlohmann::json out = nlohmann::json::array();
-  for (const auto& row : rows.value_or(std::vector<SqlRow>{}))
+  for (const auto& row : *rows)
     out.push_back(service::parseJson(textOf(row[0])).value_or(nlohmann::json::object()));
   for (auto& members : out) dateMembers(members);
   return out;
@@ -90,10 +92,13 @@ nlohmann::json membersOf(const std::optional<std::vector<SqlRow>>& rows) {
 
 }  // namespace
 
-nlohmann::json visitResultsOf(SimDatabase& db, int64_t agentId, const std::string& text) {
+std::optional<nlohmann::json> visitResultsOf(SimDatabase& db, int64_t agentId,
+                                             const std::string& text) {
+  auto results = membersOf(db.query(
+      "SELECT members FROM return_visits WHERE agent_id = ? ORDER BY position", {agentId}));
+  if (!results) return std::nullopt;
   nlohmann::json out = nlohmann::json::array();
-  for (auto& result : membersOf(db.query(
-           "SELECT members FROM return_visits WHERE agent_id = ? ORDER BY position", {agentId}))) {
+  for (auto& result : *results) {
     const std::string holder = service::textValue(service::member(result, "holderName"));
     if (service::textValue(service::member(result, "policyCode")) == text ||
         holder.find(text) != std::string::npos)
@@ -112,7 +117,7 @@ std::optional<nlohmann::json> visitResultFor(SimDatabase& db, int64_t agentId,
   return members;
 }
 
-nlohmann::json visitBookingsOf(SimDatabase& db, int64_t agentId) {
+std::optional<nlohmann::json> visitBookingsOf(SimDatabase& db, int64_t agentId) {
   return membersOf(db.query(
       "SELECT members FROM visit_bookings WHERE agent_id = ? ORDER BY rowid DESC", {agentId}));
 }

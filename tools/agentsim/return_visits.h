@@ -16,13 +16,15 @@ namespace agentsim {
 inline constexpr const char* kVisitFailed = "回访不成功";
 
 // The agent's results whose policy number equals the text or whose holder's
-// name contains it, in result order.
-nlohmann::json visitResultsOf(SimDatabase& db, int64_t agentId, const std::string& text);
+// name contains it, in result order; no value when they could not be read.
+std::optional<nlohmann::json> visitResultsOf(SimDatabase& db, int64_t agentId,
+                                             const std::string& text);
 // One result of the agent's by its policy number.
 std::optional<nlohmann::json> visitResultFor(SimDatabase& db, int64_t agentId,
                                              const std::string& policyCode);
-// The agent's appointment feedback rows, the newest booking first.
-nlohmann::json visitBookingsOf(SimDatabase& db, int64_t agentId);
+// The agent's appointment feedback rows, the newest booking first; no value
+// when they could not be read.
+std::optional<nlohmann::json> visitBookingsOf(SimDatabase& db, int64_t agentId);
 // Keeps a booking as a feedback row not yet handled.
 bool addVisitBooking(SimDatabase& db, int64_t agentId, const std::string& policyCode,
                      const std::string& customerName, const std::string& answerTime);

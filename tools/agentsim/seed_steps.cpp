@@ -78,6 +78,7 @@ const std::vector<SeedStep>& seedSteps() {
       {"precollect_sales", seedPrecollectSales},
       {"hand_out_ends", seedHandOutEnds},
       {"sign_in_tries", seedSignInTries},
+      {"password_sources", seedPasswordSources},
   };
   return steps;
 }

@@ -5,11 +5,20 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/foundation/log.h"
 #include "service/data/sqlite_database.h"
 
 namespace agentsim {
 
 namespace {
+
+// A statement that failed, in the log with the engine's own words: the SQL
+// text only (the values are bound, and may be secrets), so that whoever reads
+// a failure in a test knows which statement and why.
+void logFailure(sqlite3* db, const std::string& sql) {
+  platform::log("agentsim database failed",
+                sql + " -- " + (db ? sqlite3_errmsg(db) : "no connection"));
+}
 
 struct StatementFree {
   void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
@@ -150,7 +159,10 @@ SimDatabase::Connection* SimDatabase::connection() {
 std::optional<std::vector<SqlRow>> SimDatabase::run(const std::string& sql,
                                                     const std::vector<SqlValue>& values) {
   Connection* conn = connection();
-  if (!conn) return std::nullopt;
+  if (!conn) {
+    logFailure(nullptr, sql);
+    return std::nullopt;
+  }
   sqlite3_stmt* stmt = nullptr;
   bool cached = false;
   if (auto it = conn->statements.find(sql); it != conn->statements.end()) {
@@ -159,6 +171,7 @@ std::optional<std::vector<SqlRow>> SimDatabase::run(const std::string& sql,
   } else {
     if (sqlite3_prepare_v3(conn->db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
         SQLITE_OK) {
+      logFailure(conn->db, sql);
       sqlite3_finalize(stmt);
       return std::nullopt;
     }
@@ -201,13 +214,19 @@ std::optional<std::vector<SqlRow>> SimDatabase::run(const std::string& sql,
   // One writer at a time; readers go on without waiting.
   std::unique_lock<std::recursive_mutex> writeLock(writeMutex_, std::defer_lock);
   if (!readOnly) writeLock.lock();
-  if (!bindAll(stmt, values)) return std::nullopt;
+  if (!bindAll(stmt, values)) {
+    logFailure(conn->db, sql);
+    return std::nullopt;
+  }
   std::vector<SqlRow> rows;
   const int columns = sqlite3_column_count(stmt);
   for (;;) {
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) return std::nullopt;
+    if (rc != SQLITE_ROW) {
+      logFailure(conn->db, sql);
+      return std::nullopt;
+    }
     SqlRow row;
     row.reserve(static_cast<size_t>(columns));
     for (int c = 0; c < columns; ++c) row.push_back(columnValue(stmt, c));

@@ -14,7 +14,7 @@ bool usesFixedKey(std::string_view serviceCode) {
 }
 
 ReceivedEnvelope readRequestEnvelope(std::string_view rawBody, std::string_view digest,
-                                     SimDatabase& db) {
+                                     SimDatabase& db, std::string_view source) {
   ReceivedEnvelope out;
   auto envelope = service::parseJson(rawBody);
   if (!envelope || !envelope->is_object()) {
@@ -30,6 +30,7 @@ ReceivedEnvelope readRequestEnvelope(std::string_view rawBody, std::string_view 
   }
   bool signedOut = false;
   int64_t boundAgentId = 0;
+  std::string device;
   if (usesFixedKey(out.serviceCode)) {
     out.key = service::SecurityString::fixedKeyText();
   } else {
@@ -44,6 +45,7 @@ ReceivedEnvelope readRequestEnvelope(std::string_view rawBody, std::string_view 
     out.sessionKey = true;
     signedOut = session->signedOut;
     boundAgentId = session->agentId;
+    device = session->deviceNo;
   }
   nlohmann::json body = nlohmann::json::object();
   const auto& param = service::member(service::member(*envelope, "body"), "param");
@@ -58,8 +60,8 @@ ReceivedEnvelope readRequestEnvelope(std::string_view rawBody, std::string_view 
     }
     body = std::move(*decoded);
   }
-  out.call =
-      ServiceCall{out.serviceCode, appToken, header, std::move(body), signedOut, boundAgentId};
+  out.call = ServiceCall{out.serviceCode, appToken,     header, std::move(body),
+                         signedOut,       boundAgentId, device, std::string(source)};
   return out;
 }
 

@@ -30,8 +30,9 @@ bool usesFixedKey(std::string_view serviceCode);
 // Checks the digest over the raw body bytes, chooses the key (the fixed key
 // for the codes before authentication, else the key issued with the token;
 // any other code without a live token is refused) and decodes "param".
+// `source` is the peer's address.
 ReceivedEnvelope readRequestEnvelope(std::string_view rawBody, std::string_view digest,
-                                     SimDatabase& db);
+                                     SimDatabase& db, std::string_view source);
 
 // {"header":{"auth":1 or 0,"serviceCode":...},"body":{"result":R}}, auth 1
 // exactly when R is enciphered with the session key.

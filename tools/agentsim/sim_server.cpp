@@ -153,13 +153,13 @@ void SimServer::stall(double seconds) const {
 
 void SimServer::addMainEndpoint() {
   http_->Post("/vek/main", [this](const httplib::Request& req, httplib::Response& res) {
-    answerMain(req.body, req.get_param_value("digest"), res);
+    answerMain(req.body, req.get_param_value("digest"), req.remote_addr, res);
   });
 }
 
 void SimServer::answerMain(const std::string& body, const std::string& digest,
-                           httplib::Response& res) {
-  auto received = readRequestEnvelope(body, digest, db_);
+                           const std::string& source, httplib::Response& res) {
+  auto received = readRequestEnvelope(body, digest, db_, source);
   if (!received.call) {
     log_.addRefusal(received.serviceCode, received.refusal);
     res.status = 400;
@@ -202,8 +202,7 @@ void SimServer::answerMain(const std::string& body, const std::string& digest,
   } else if (const auto* service = findService(call.serviceCode)) {
     // A request that changes something acts once; a repeat gets the first
     // answer.
-    answer = answered_.answer(call.serviceCode, body, call.appToken,
-                              [&] { return service->handler(db_, call); });
+    answer = answered_.answer(service->repeat, call, [&] { return service->handler(db_, call); });
   } else {
     answer = refused("暂不支持的服务代码" + call.serviceCode);
   }

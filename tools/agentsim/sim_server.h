@@ -40,8 +40,10 @@ class SimServer {
   bool listen();
   void stop();
 
-  // Answers one POST of /vek/main: the raw body and the digest of its URL.
-  void answerMain(const std::string& body, const std::string& digest, httplib::Response& res);
+  // Answers one POST of /vek/main: the raw body, the digest of its URL and
+  // the peer's address.
+  void answerMain(const std::string& body, const std::string& digest, const std::string& source,
+                  httplib::Response& res);
 
   RequestLog& requestLog() { return log_; }
   // The version the store lookup reports.

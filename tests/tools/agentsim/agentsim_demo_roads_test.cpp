@@ -131,15 +131,16 @@ class AgentSimVisitHours : public AgentSimDemoRoads {
   }
   // Books a visit for the failed one at the local minute of `at`; the
   // answer's message.
-  static std::string book(const json& failed, std::time_t at) {
+  // `extra` members make another ask of the same booking.
+  static std::string book(const json& failed, std::time_t at, const json& extra = json::object()) {
     std::tm local{};
     localtime_r(&at, &local);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-    return call("5061", {{"policyCode", failed["policyCode"]},
-                         {"customerName", "李伟"},
-                         {"answerTime", text}})
-        .value("message", "");
+    json body = {
+        {"policyCode", failed["policyCode"]}, {"customerName", "李伟"}, {"answerTime", text}};
+    body.update(extra);
+    return call("5061", body).value("message", "");
   }
 };
 
@@ -172,7 +173,8 @@ TEST_F(AgentSimVisitHours, TheSameVisitAndMinuteIsBookedOnce) {
   ASSERT_TRUE(failed.contains("policyCode"));
   const std::time_t now = moveClockTo(10, 0);
   EXPECT_EQ(book(failed, now), "预约成功");
-  EXPECT_EQ(book(failed, now), "该保单已预约此时间的回访,请勿重复预约");
+  EXPECT_EQ(book(failed, now), "预约成功") << "a repeat, answered as the first time";
+  EXPECT_EQ(book(failed, now, {{"remark", "again"}}), "该保单已预约此时间的回访,请勿重复预约");
   EXPECT_EQ(book(failed, now + 60), "预约成功") << "another minute is another booking";
 }
 

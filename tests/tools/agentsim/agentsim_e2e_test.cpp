@@ -4,6 +4,8 @@
 #include <httplib.h>
 
 #include <cstdio>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -260,6 +262,34 @@ TEST(AgentSimCommandLine, HelpTellsHowToStartWhereTheDatabaseIsAndHowToSwitchFau
   EXPECT_NE(bad.find("bad port"), std::string::npos);
   runTool("--fault 5001=explode", status);
   EXPECT_NE(status, 0);
+}
+
+// Every fault kind --help lists, in either of its lists, is one the parser
+// takes with the argument it shows; the attachment servlet's kinds are
+// listed as such.
+TEST(AgentSimCommandLine, EveryFaultKindTheHelpListsIsTaken) {
+  int status = -1;
+  const std::string help = runTool("--help", status);
+  ASSERT_EQ(status, 0);
+  std::set<std::string> listed;
+  for (const char* heading : {"Faults, per service code", "Faults of the attachment servlet"}) {
+    SCOPED_TRACE(heading);
+    const size_t start = help.find(heading);
+    ASSERT_NE(start, std::string::npos);
+    std::istringstream lines(help.substr(help.find('\n', start) + 1));
+    for (std::string line; std::getline(lines, line) && line.rfind("  Example", 0) != 0;) {
+      if (line.rfind("  ", 0) != 0 || line.size() < 3 || line[2] == ' ') continue;  // wrapped text
+      const std::string usage = line.substr(2, line.find(' ', 2) - 2);
+      const std::string name = usage.substr(0, usage.find('['));
+      listed.insert(name);
+      // "[:SECONDS]", "[:N]", "[:MESSAGE]" or none.
+      const std::string argument = usage.find("[:") == std::string::npos ? "" : ":5";
+      runTool("--fault 5001=" + name + argument + " --help", status);
+      EXPECT_EQ(status, 0) << usage;
+    }
+  }
+  for (const char* kind : {"stall", "refuse", "code", "slow", "nolength", "altered", "text"})
+    EXPECT_TRUE(listed.count(kind)) << kind;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "sim_suite.h"
+#include "support/test_env.h"
 
 namespace simtest {
 namespace {
@@ -144,6 +145,34 @@ TEST_F(AgentSimPayments, TheCodeSwitchCarriesTheCodeOnlyWhileItIsOn) {
     nextHour();
     EXPECT_FALSE(carried());
   }
+}
+
+// A control's state lives only while the controls are on: the code switch
+// set in one run is off when agentsim starts again on the same data without
+// its controls.
+TEST_F(AgentSimPayments, TheCodeSwitchDoesNotOutliveTheControls) {
+  const auto dataDir = testenv::freshDir("code-switch-restart");
+  auto carried = [&](testenv::AgentSim& sim) {
+    auto session = authenticate(sim.mainUrl(), {{"factoryOwner", "apple"}, {"deviceNo", "D-SW"}});
+    EXPECT_TRUE(session);
+    if (!session) return false;
+    EXPECT_EQ(simtest::signIn(sim.mainUrl(), *session, kAgent01.userName, kAgent01.password), 200);
+    json body = precollected(kChen);
+    body["userId"] = kAgent01.userId;
+    body["password"] = kAgent01.password;
+    const auto x = exchange(sim.mainUrl(), "5085", body, *session);
+    EXPECT_TRUE(x.answer && (*x.answer)["code"] == 200);
+    return x.answer && (*x.answer).value("isIgnore", "") == "Y";
+  };
+  {
+    auto controlled = testenv::AgentSim::start({}, dataDir);
+    ASSERT_TRUE(controlled);
+    ASSERT_TRUE(controlled->setCodeIgnored(true));
+    EXPECT_TRUE(carried(*controlled));
+  }
+  auto plain = testenv::AgentSim::start({}, dataDir, /*keepLog=*/false, /*controls=*/false);
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(carried(*plain)) << "the switch went with the controls";
 }
 
 // The test bank's control sets an account's balance only when told an
@@ -294,13 +323,16 @@ TEST_F(AgentSimPayments, ACodeAgesOnTheServersClock) {
   EXPECT_EQ(pay(policyId, code)["message"], "验证码已失效");
 }
 
-// A paid application is not paid again with its code, and an application
-// no code was sent for is not there to pay.
+// A paid application is not paid again with its code (the same payment
+// sent again, as after a lost answer, gets the first answer and pays
+// nothing), and an application no code was sent for is not there to pay.
 TEST_F(AgentSimPayments, APaidApplicationOrOneNeverAskedForIsNotPaid) {
   const auto [policyId, code] = pending();
   ASSERT_TRUE(sim_->setBalance(kChenAccount, 50000));
-  ASSERT_EQ(pay(policyId, code)["code"], 200);
-  EXPECT_EQ(pay(policyId, code)["message"], "该投保单已缴费,请勿重复支付");
+  const json paid = pay(policyId, code);
+  ASSERT_EQ(paid["code"], 200);
+  EXPECT_EQ(pay(policyId, code), paid) << "a repeat, answered as the first time";
+  EXPECT_EQ(pay(policyId, code, kWangAccount)["message"], "该投保单已缴费,请勿重复支付");
   EXPECT_EQ(pay("990999999", code)["message"], "投保单不存在");
 }
 
@@ -495,12 +527,13 @@ TEST_F(AgentSimPayments, CodesNeverTypedInAreBoundedPerApplicationHolderAndMobil
                           application("王芳", kWang, "13700000001", "", std::to_string(1000 + i))};
        },
        kWangMobile, 5},
+      // Each stranger has his own five; together they reach her ten.
       {"one holder, several strangers",
        [](int i) {
          const DemoCaller agents[] = {kAgent02, kAgent03, kAgent04};
          return std::pair{agents[i % 3], application("王芳", kWang, "13700000001", "")};
        },
-       kWangMobile, 5},
+       kWangMobile, 10},
       {"one mobile, holders made up",
        [](int i) {
          return std::pair{kAgent02,
@@ -513,7 +546,7 @@ TEST_F(AgentSimPayments, CodesNeverTypedInAreBoundedPerApplicationHolderAndMobil
          return std::pair{agents[i % 3],
                           application("某人", madeUpIdentity(300 + i), "13700000008", "")};
        },
-       "13700000008", 5},
+       "13700000008", 10},
   };
   for (const auto& flood : floods) {
     SCOPED_TRACE(flood.what);
@@ -550,7 +583,7 @@ TEST_F(AgentSimPayments, CodesNeverTypedInAreBoundedPerApplicationHolderAndMobil
 // asks: agents the holder has not confirmed share five of them, each agent
 // she has confirmed still gets his own five after their flood, and none
 // gets one past the ten; an hour on, a code goes out again.
-TEST_F(AgentSimPayments, OneMobileReceivesTenCodesAnHourWhoeverAsks) {
+TEST_F(AgentSimPayments, OneMobileReceivesTenCodesAnHourFromStrangersAndEachConfirmedAgentHisFive) {
   // A customer of agent01's book: the insurer knows her mobile.
   const json book = call("5074", json::object());
   ASSERT_EQ(book["code"], 200) << book.dump();
@@ -585,10 +618,10 @@ TEST_F(AgentSimPayments, OneMobileReceivesTenCodesAnHourWhoeverAsks) {
   };
   const Turn turns[] = {
       {kAgent04, 3, 0},  // a stranger
-      {kAgent01, 2, 1},  // another stranger: the strangers' five are spent
+      {kAgent01, 5, 1},  // another stranger: his own five, whatever the first spent
       {kAgent02, 5, 1},  // confirmed: his own five, then his own allowance ends
-      {kAgent03, 0, 2},  // confirmed: the mobile's ten are spent
-      {kAgent04, 0, 1},
+      {kAgent03, 5, 1},  // confirmed: his own five too, the strangers' codes aside
+      {kAgent04, 2, 1},  // the strangers' ten are spent
   };
   for (const auto& turn : turns) {
     for (int i = 0; i < turn.sent + turn.refused; ++i) {
@@ -601,7 +634,7 @@ TEST_F(AgentSimPayments, OneMobileReceivesTenCodesAnHourWhoeverAsks) {
       }
     }
   }
-  EXPECT_EQ(codesSentTo(mobile), before + 10);
+  EXPECT_EQ(codesSentTo(mobile), before + 20);
   nextHour();
   EXPECT_EQ(ask(kAgent03)["code"], 200);
 }

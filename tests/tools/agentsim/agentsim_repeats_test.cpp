@@ -1,6 +1,6 @@
 // A request that changes something and arrives twice acts once: the same
-// enciphered envelope sent again, by a replay or after a kept-alive
-// connection died with the answer, gets the first answer, byte for byte.
+// ask sent again, by a replay or after a kept-alive connection died with the
+// answer, however its envelope is worded, gets the first answer.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -11,6 +11,7 @@
 
 #include "service/codec/envelope.h"
 #include "service/codec/json_values.h"
+#include "service/codec/security_string.h"
 #include "tools/agentsim/sim_suite.h"
 
 namespace simtest {
@@ -36,6 +37,20 @@ class AgentSimRepeats : public SimSuite {
                                                    .extraHeader = json::object()});
     EXPECT_TRUE(envelope.has_value());
     return envelope.value_or(service::RequestEnvelope{});
+  }
+  // An envelope of agent01 whose body is the JSON text as given (its keys in
+  // any order, blanks anywhere), itself written with blanks between its
+  // members, and signed anew: what an attacker holding a captured request
+  // and its token can make.
+  static service::RequestEnvelope reworded(const std::string& code, const std::string& bodyText) {
+    auto param = service::SecurityString::compressAndEncryption_3DES(bodyText, session_.key);
+    EXPECT_TRUE(param.has_value());
+    service::RequestEnvelope out;
+    out.envelope = {{"header", {{"serviceCode", code}, {"appToken", session_.appToken}}},
+                    {"body", {{"param", param.value_or("")}}}};
+    out.text = " " + out.envelope.dump(2) + "\n";
+    out.digest = service::SecurityString::encryptin_MD5(out.text, session_.appToken);
+    return out;
   }
   // Posts the very envelope.
   static Sent post(const service::RequestEnvelope& envelope) {
@@ -74,21 +89,27 @@ class AgentSimRepeats : public SimSuite {
 };
 
 // The same enciphered "5018" twice hands out one coupon, and the same "5032"
-// twice orders one batch of gift cards; both answers are the same bytes.
-TEST_F(AgentSimRepeats, TheSameEnvelopeTwiceActsOnceAndGetsTheFirstAnswer) {
+// twice orders one batch of gift cards; both answers are the same bytes. The
+// same ask worded otherwise (keys in another order, blanks around texts and
+// between members, a number for a numeral text) is the same repeat.
+TEST_F(AgentSimRepeats, TheSameAskTwiceActsOnceAndGetsTheFirstAnswer) {
   struct Case {
     const char* code;
     json body;
+    const char* reworded;                // the same ask, as other text
     json other;                          // a request of the same kind
     std::function<std::string()> count;  // what the request changes
   };
   const Case cases[] = {
       {"5018",
        {{"couponId", "123"}, {"name", "王芳"}, {"telephone", "13812345678"}},
+       R"({ "password" : "123456", "userId": 1024, "telephone" : " 13812345678",
+            "name": "王芳 " , "couponId": 123 })",
        {{"couponId", "123"}, {"name", "王芳"}, {"telephone", "13812345679"}},
        [] { return couponCount("000123"); }},
       {"5032",
        {{"amountCode", "A010"}, {"couponConfigId", "10004"}},
+       R"({"couponConfigId" :"10004", "userId":"1024","password": "123456",   "amountCode":"A010"})",
        {{"amountCode", "A050"}, {"couponConfigId", "10004"}},
        [] { return std::to_string(giftOrders()); }},
   };
@@ -105,6 +126,10 @@ TEST_F(AgentSimRepeats, TheSameEnvelopeTwiceActsOnceAndGetsTheFirstAnswer) {
     EXPECT_EQ(second.status, 200);
     EXPECT_EQ(second.text, first.text) << "the first answer, byte for byte";
     EXPECT_EQ(c.count(), once) << "the repeat did nothing";
+    const Sent rewordedAsk = post(reworded(c.code, c.reworded));
+    EXPECT_EQ(rewordedAsk.status, 200);
+    EXPECT_EQ(rewordedAsk.answer, first.answer) << "the same ask, worded otherwise";
+    EXPECT_EQ(c.count(), once) << "the reworded repeat did nothing";
     // Another request of the same kind acts.
     ASSERT_EQ(call(c.code, c.other)["code"], 200);
     EXPECT_NE(c.count(), once);
@@ -148,19 +173,48 @@ TEST_F(AgentSimRepeats, SettingSomethingBackAndAgainActsEachTime) {
   EXPECT_EQ(favourites(), before);
 }
 
-// A repeat is known for a few minutes on the server's clock; after them the
-// same envelope acts again.
-TEST_F(AgentSimRepeats, ARepeatIsKnownForFiveMinutes) {
+// A hand-out's first answer is kept as long as a token lives, not a few
+// minutes: the same ask an hour later still gets it, and hands out nothing.
+TEST_F(AgentSimRepeats, AHandOutIsKnownLongAfterAFewMinutes) {
   const auto envelope =
       envelopeOf("5018", {{"couponId", "123"}, {"name", "韩梅梅"}, {"telephone", "13612345678"}});
-  ASSERT_EQ(post(envelope).answer.value("code", 0), 200);
+  const Sent first = post(envelope);
+  ASSERT_EQ(first.answer.value("code", 0), 200);
   const std::string once = couponCount("000123");
-  ASSERT_TRUE(sim_->advanceClock(299));
-  post(envelope);
-  EXPECT_EQ(couponCount("000123"), once) << "within the window";
-  ASSERT_TRUE(sim_->advanceClock(2));
-  ASSERT_EQ(post(envelope).answer.value("code", 0), 200);
-  EXPECT_NE(couponCount("000123"), once);
+  for (int minutes : {6, 60}) {
+    ASSERT_TRUE(sim_->advanceClock(minutes == 6 ? 6 * 60 : 54 * 60));
+    EXPECT_EQ(post(envelope).answer, first.answer) << minutes << " minutes later";
+    EXPECT_EQ(couponCount("000123"), once) << minutes << " minutes later";
+  }
+}
+
+// Every code that writes answers a repeat with its first answer, not with
+// the refusal the second act would earn: a prospect added, a prospect
+// deleted, messages deleted.
+TEST_F(AgentSimRepeats, EveryWritingCodeAnswersARepeatAsTheFirstTime) {
+  const json prospect = {
+      {"realName", "重发测试"},   {"gender", "F"},   {"mobileTel", "13912340077"},
+      {"birthday", "1990-01-02"}, {"certiType", ""}, {"insertId", kAgent01.userId}};
+  const json added = post(envelopeOf("5077", prospect)).answer;
+  ASSERT_EQ(added.value("code", 0), 200) << added;
+  const json messages = call("5036", {{"pageNo", "1"}, {"messageType", "002"}})["messageList"];
+  ASSERT_FALSE(messages.empty());
+  struct Case {
+    const char* code;
+    json body;
+  };
+  const Case cases[] = {
+      {"5077", prospect},
+      {"5078", {{"customerId", added["customerId"]}}},
+      {"5038", {{"messageIds", {service::textValue(messages[0]["messageId"])}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    const auto envelope = envelopeOf(c.code, c.body);
+    const json first = std::string(c.code) == "5077" ? added : post(envelope).answer;
+    ASSERT_EQ(first.value("code", 0), 200) << first;
+    EXPECT_EQ(post(envelope).answer, first);
+  }
 }
 
 // A kind's last coupons go once each, however many hand-outs arrive at

@@ -2,7 +2,7 @@
 // open descriptor: a file far larger than what one connection may hold
 // arrives whole and in its ranges while the server's memory stays where it
 // was, and whatever stands in a file's place that is no regular file fails
-// that one request with a status.
+// that one request with a status. Ranges never lie about the file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -138,6 +138,56 @@ TEST_F(AgentSimServedFiles, AFileFarPastOnePieceArrivesWholeAndInRangesWithoutBe
   std::filesystem::remove(attachmentFile("9001"));
 }
 
+// A file of 22 bytes asked in ranges: one that starts at or past its end is
+// answered 416 with the file's size, one running past the end is cut there,
+// and the parts of a multipart answer name the file's true size.
+TEST_F(AgentSimServedFiles, RangesAreCutAtTheEndAndThosePastItAreRefused) {
+  const std::string bytes = "0123456789abcdefghijkl";
+  { std::ofstream(attachmentFile("9002"), std::ios::binary) << bytes; }
+  struct Case {
+    const char* range;
+    int status;
+    const char* contentRange;
+    std::string body;  // of a single part, or what a multipart body holds
+  };
+  const Case cases[] = {
+      {"bytes=22-", 416, "bytes */22", ""},
+      {"bytes=30-40", 416, "bytes */22", ""},
+      {"bytes=700000000-", 416, "bytes */22", ""},
+      {"bytes=22-30, 40-", 416, "bytes */22", ""},
+      {"bytes=-0", 416, "bytes */22", ""},
+      {"bytes=20-40", 206, "bytes 20-21/22", "kl"},
+      {"bytes=-30", 206, "bytes 0-21/22", bytes},
+      {"bytes=21-", 206, "bytes 21-21/22", "l"},
+      // A part past the end is left out; those that touch are joined.
+      {"bytes=0-1, 30-40", 206, "bytes 0-1/22", "01"},
+      {"bytes=0-1, 2-3", 206, "bytes 0-3/22", "0123"},
+      {"bytes=0-1, 4-5", 206, "", "Content-Range: bytes 0-1/22\r\n\r\n01"},
+      {"bytes=0-1, 4-5", 206, "", "Content-Range: bytes 4-5/22\r\n\r\n45"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.range);
+    auto answer = get("9002", {{"Range", c.range}});
+    ASSERT_TRUE(answer) << "an answer, not a stalled connection";
+    EXPECT_EQ(answer->status, c.status);
+    EXPECT_EQ(answer->get_header_value("Content-Range"), c.contentRange);
+    if (c.status == 416) {
+      EXPECT_EQ(answer->body, "");
+    }
+    if (*c.contentRange && c.status == 206) {
+      EXPECT_EQ(answer->body, c.body);
+    }
+    if (!*c.contentRange) {
+      EXPECT_NE(answer->get_header_value("Content-Type").find("multipart/byteranges"),
+                std::string::npos);
+      EXPECT_NE(answer->body.find(c.body), std::string::npos) << answer->body;
+      EXPECT_EQ(answer->body.find("/0\r\n"), std::string::npos) << "no part says a total of 0";
+    }
+    EXPECT_EQ(answer->get_header_value("Content-Length"), std::to_string(answer->body.size()));
+  }
+  std::filesystem::remove(attachmentFile("9002"));
+}
+
 TEST_F(AgentSimServedFiles, WhatIsNoRegularFileFailsItsOwnRequestWithAStatus) {
   const auto outside = testenv::freshDir("served-outside") / "secret";
   { std::ofstream(outside) << "not for the server to give"; }
@@ -169,7 +219,7 @@ TEST_F(AgentSimServedFiles, WhatIsNoRegularFileFailsItsOwnRequestWithAStatus) {
     auto answer = get("1003");
     ASSERT_TRUE(answer) << "an answer, not a wait";
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
-    EXPECT_EQ(answer->status, 500);
+    EXPECT_EQ(answer->status, 404) << "not a failure of the server";
     EXPECT_EQ(answer->body.find("not for the server"), std::string::npos);
     // The other files are served as before.
     auto other = get("1001");

@@ -13,6 +13,7 @@
 #include "platform/net/repr_digest.h"
 #include "platform/net/resume_record.h"
 #include "platform/ui/image.h"
+#include "sim_exchange.h"
 #include "support/sha256.h"
 #include "support/test_env.h"
 #include "support/wait_for.h"
@@ -25,8 +26,10 @@ using platform::HttpRequest;
 using platform::RunLoop;
 
 std::shared_ptr<HttpRequest> fetch(const std::string& url, const std::string& range = {},
-                                   const std::string& ifRange = {}) {
+                                   const std::string& ifRange = {},
+                                   const std::string& appToken = {}) {
   auto request = HttpRequest::get(url, platform::ByteCap::documents());
+  if (!appToken.empty()) request->headers.emplace_back("appToken", appToken);
   if (!range.empty()) request->headers.emplace_back("Range", range);
   if (!ifRange.empty()) request->headers.emplace_back("If-Range", ifRange);
   request->startAsynchronous();
@@ -46,6 +49,15 @@ class AgentSimServlets : public ::testing::Test {
   void SetUp() override {
     sim_ = testenv::AgentSim::start();
     ASSERT_TRUE(sim_);
+  }
+  // A token of the device, signed in as agent01 unless told otherwise.
+  std::string token(bool signIn = true) {
+    auto session =
+        authenticate(sim_->mainUrl(), {{"factoryOwner", "apple"}, {"deviceNo", "D-PICTURES"}});
+    EXPECT_TRUE(session);
+    if (!session) return "";
+    if (signIn) EXPECT_EQ(simtest::signIn(sim_->mainUrl(), *session, "agent01", "123456"), 200);
+    return session->appToken;
   }
   std::unique_ptr<testenv::AgentSim> sim_;
 };
@@ -81,9 +93,10 @@ TEST_F(AgentSimServlets, PicturesAreSmallDrawnPicturesOfTheAskedSize) {
       {"/vek/servlet/getNewsPictureServlet?infoId=800000", 120, 90, 16 << 10},
   };
   std::set<std::string> seen;
+  const std::string agent = token();
   for (const auto& row : rows) {
     SCOPED_TRACE(row.path);
-    auto r = fetch(sim_->baseUrl() + row.path);
+    auto r = fetch(sim_->baseUrl() + row.path, "", "", agent);
     ASSERT_TRUE(r->isFinished());
     EXPECT_EQ(r->response().contentType(), "image/png");
     const std::string& png = r->response().body;
@@ -95,7 +108,33 @@ TEST_F(AgentSimServlets, PicturesAreSmallDrawnPicturesOfTheAskedSize) {
     EXPECT_GT(coloursOf(*image), 200u);
     EXPECT_TRUE(seen.insert(png).second) << "each picture its own";
     // Made the same way each time.
-    EXPECT_EQ(fetch(sim_->baseUrl() + row.path)->response().body, png);
+    EXPECT_EQ(fetch(sim_->baseUrl() + row.path, "", "", agent)->response().body, png);
+  }
+}
+
+// Head pictures (the drawn portraits and those agents uploaded) go only with
+// the token of a signed-in agent; illustrations go to anyone.
+TEST_F(AgentSimServlets, HeadPicturesGoOnlyToASignedInAgent) {
+  const std::string signedIn = token();
+  const std::string authenticatedOnly = token(/*signIn=*/false);
+  struct Case {
+    const char* what;
+    const char* pictureId;
+    std::string appToken;
+    int status;
+  };
+  const Case cases[] = {
+      {"a portrait, no token", "7", "", 403},
+      {"a portrait, a token never signed in", "7", authenticatedOnly, 403},
+      {"a portrait, a token the server never issued", "7", "0123456789abcdef", 403},
+      {"a portrait, a signed-in agent's token", "7", signedIn, 200},
+      {"an illustration, no token", "5003", "", 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto r = fetch(sim_->baseUrl() + "/vek/servlet/getPictureServlet?pictureId=" + c.pictureId, "",
+                   "", c.appToken);
+    EXPECT_EQ(r->response().status, c.status);
   }
 }
 

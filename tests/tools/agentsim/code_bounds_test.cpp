@@ -1,7 +1,7 @@
 // How many payment codes the stand-in bank sends within an hour, on its own
 // database: the last code each bound allows goes out and the next is
 // refused, whoever is counted (an application, a holder or a mobile to one
-// agent, a mobile whoever asks, the strangers to a holder); codes typed in
+// agent, the strangers to a mobile); codes typed in
 // and codes older than the hour do not count; wrong codes lock the
 // application for the hour.
 #include "code_bounds.h"
@@ -72,10 +72,6 @@ TEST_F(CodeBounds, EachBoundSendsItsLastCodeAndRefusesTheNext) {
        [](int k) {
          return Ask{7, true, 0, "holder" + std::to_string(k), "13812345678"};
        }},
-      {"one mobile, agents the holder confirmed", kCodesPerMobile,
-       [](int k) {
-         return Ask{10 + k, true, 0, "holder" + std::to_string(k), "13812345678"};
-       }},
       {"one mobile, strangers", kStrangerCodesPerMobile,
        [](int k) {
          return Ask{10 + k, false, 0, "holder" + std::to_string(k), "13812345678"};
@@ -99,9 +95,22 @@ TEST_F(CodeBounds, StrangersShareTheirCodesAndLeaveAConfirmedAgentHisOwn) {
   for (int k = 1; k < kCodesPerWindow; ++k) ASSERT_EQ(ask(confirmed), "") << "his code " << k;
   for (int k = 0; k < kStrangerCodesPerMobile; ++k) ASSERT_EQ(ask(stranger(k)), "") << k;
   EXPECT_EQ(ask(stranger(99)), kTooManyCodes);
-  // Their flood leaves him his last one; then the mobile has had its ten.
+  // Their flood leaves him his last one, and another agent she confirmed
+  // his own.
   EXPECT_EQ(ask(confirmed), "");
-  EXPECT_EQ(ask({8, true, 0, "x", mobile}), kTooManyCodes);
+  EXPECT_EQ(ask({8, true, 0, "x", mobile}), "");
+}
+
+// One stranger who spends his codes for a holder leaves the other
+// strangers theirs: each is counted on his own for her.
+TEST_F(CodeBounds, OneStrangerSpendingHisCodesLeavesTheOthersTheirs) {
+  const std::string mobile = "13812345678";
+  const std::string holder = "110105198503152321";
+  const Ask first{20, false, 0, holder, mobile};
+  for (int k = 0; k < kCodesPerWindow; ++k) ASSERT_EQ(ask(first), "") << k;
+  EXPECT_EQ(ask(first), kTooManyCodes) << "his own five are spent";
+  for (int64_t agent : {21, 22})
+    EXPECT_EQ(ask({agent, false, 0, holder, mobile}), "") << "agent " << agent << "'s first";
 }
 
 TEST_F(CodeBounds, OnlyUntypedCodesOfTheLastHourCount) {

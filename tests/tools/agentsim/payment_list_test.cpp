@@ -77,6 +77,13 @@ TEST(PaymentList, EachApplicationShowsItsStateInWordsNewestFirst) {
   EXPECT_TRUE(preCollectionList(*db, 9).empty());
 }
 
+// The agent's policies, read as they must be.
+std::vector<PaymentPolicy> policiesOf(SimDatabase& db, int64_t agent, bool own) {
+  auto policies = paymentPoliciesOf(db, agent, own);
+  EXPECT_TRUE(policies) << "the policies of " << agent << " were not read";
+  return policies.value_or(std::vector<PaymentPolicy>{});
+}
+
 // Each demo agent has policies of its own (written by it) and the first
 // also associated ones (written by another agent and served by it), each
 // opened by the agent who lists it; the first agent's show every state a
@@ -88,25 +95,25 @@ TEST(PaymentList, TheDemoAgentsHaveOwnAndAssociatedPolicies) {
   ASSERT_TRUE(db);
   for (int64_t agent : {kAgent01, kAgent02}) {
     SCOPED_TRACE(agent);
-    const auto own = paymentPoliciesOf(*db, agent, true);
+    const auto own = policiesOf(*db, agent, true);
     EXPECT_FALSE(own.empty());
     for (const auto& p : own) {
       EXPECT_EQ(p.writerId, agent) << p.policyCode;
       EXPECT_TRUE(paymentPolicyFor(*db, agent, p.policyCode)) << p.policyCode;
     }
-    for (const auto& p : paymentPoliciesOf(*db, agent, false)) {
+    for (const auto& p : policiesOf(*db, agent, false)) {
       EXPECT_EQ(p.servingId, agent) << p.policyCode;
       EXPECT_NE(p.writerId, agent) << p.policyCode;
       EXPECT_TRUE(paymentPolicyFor(*db, agent, p.policyCode)) << p.policyCode;
     }
   }
-  EXPECT_FALSE(paymentPoliciesOf(*db, kAgent01, false).empty())
+  EXPECT_FALSE(policiesOf(*db, kAgent01, false).empty())
       << "the first demo agent serves no policy another agent wrote";
   // Among them, a premium to pay, one in its days of grace and one paid,
   // paid by cash and by bank transfer.
   std::set<std::string> states, modes;
   for (bool own : {true, false})
-    for (const auto& p : paymentPoliciesOf(*db, kAgent01, own)) {
+    for (const auto& p : policiesOf(*db, kAgent01, own)) {
       states.insert(p.members.value("payState", ""));
       modes.insert(p.members.value("payMode", ""));
     }
@@ -114,7 +121,7 @@ TEST(PaymentList, TheDemoAgentsHaveOwnAndAssociatedPolicies) {
   // characters), and every bank is a bank.
   for (int64_t agent : {kAgent01, kAgent02})
     for (bool own : {true, false})
-      for (const auto& p : paymentPoliciesOf(*db, agent, own)) {
+      for (const auto& p : policiesOf(*db, agent, own)) {
         SCOPED_TRACE(p.members.dump());
         for (const char* person : {"holderName", "insuredName"}) {
           const size_t bytes = p.members.value(person, "").size();  // three a character

@@ -11,11 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "first_premium_payments.h"
 #include "inquiry_data.h"
 #include "person_favourites.h"
 #include "problem_cases.h"
 #include "services/services.h"
 #include "sim_clock.h"
+#include "support/log_sink_guard.h"
 #include "support/test_env.h"
 
 // The seeds draw the demo attachments with Cairo and Pango, whose libraries
@@ -150,6 +152,114 @@ TEST_F(SimDatabaseReads, EachSetOfValuesHasItsOwnRows) {
       ASSERT_TRUE(row);
       EXPECT_EQ(textOf((*row)[0]), c.expected);
     }
+  }
+}
+
+// A statement that fails says so in the log: its SQL text and the engine's
+// own words, never the values bound to it.
+TEST_F(SimDatabaseReads, AFailedStatementIsLoggedWithTheEnginesWordsAndNoValue) {
+  ASSERT_TRUE(db_->execute("INSERT INTO things (name, n) VALUES (?, 1)", {std::string("taken-7")}));
+  struct Case {
+    std::string sql;
+    std::vector<SqlValue> values;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"SELECT n FROM nowhere WHERE name = ?", {std::string("secret-1")}, "no such table: nowhere"},
+      {"INSERT INTO things (name, n) VALUES (?, 2)",
+       {std::string("taken-7")},
+       "UNIQUE constraint failed: things.name"},
+      {"INSERT INTO things (name, n) VALUES (?, NULL)",
+       {std::string("secret-2")},
+       "NOT NULL constraint failed: things.n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    std::vector<std::string> lines;
+    testsupport::LogSinkGuard guard([&](const std::string& line) { lines.push_back(line); });
+    EXPECT_FALSE(db_->query(c.sql, c.values));
+    guard.end();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(c.sql), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(c.words), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find(std::get<std::string>(c.values[0])), std::string::npos) << lines[0];
+  }
+}
+
+// A payment code whose write fails is no code sent: the request is answered
+// as a failure (no application, no refusal to show), and no second code
+// reaches the outbox.
+TEST_F(SimDatabaseReads, AFailedWriteOfAPaymentCodeIsAFailure) {
+  const nlohmann::json application = {
+      {"holder", {{"certiCode", "110101199001011234"}, {"realName", "写失败"}}},
+      {"insured", {{"realName", "写失败"}}},
+      {"products", nlohmann::json::array({{{"productId", "11149"}}})},
+      {"policy", {{"bankAccount", "6217995800099990000"}}}};
+  const auto first = recordPendingPayment(*db_, 1024, application, 100000, "13900009999");
+  ASSERT_TRUE(first.policyId) << first.refusal;
+  auto outbox = [&] {
+    auto row =
+        db_->queryRow("SELECT COUNT(*) FROM sms_outbox WHERE policy_id = ?", {*first.policyId});
+    return row ? integerOf((*row)[0]) : -1;
+  };
+  ASSERT_EQ(outbox(), 1);
+  // The same application asked again rewrites its row: that write fails.
+  ASSERT_TRUE(
+      db_->execute("CREATE TRIGGER refuse_code_update BEFORE UPDATE ON payment_applications"
+                   " BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
+  const auto again = recordPendingPayment(*db_, 1024, application, 100000, "13900009999");
+  EXPECT_FALSE(again.policyId) << "answered as a code sent";
+  EXPECT_EQ(again.refusal, "") << "a failure, not a refusal the agent could mend";
+  EXPECT_EQ(outbox(), 1);
+  ASSERT_TRUE(db_->execute("DROP TRIGGER refuse_code_update"));
+}
+
+// A list whose rows cannot be read is answered as a failure, never as an
+// empty list that would tell the agent she has nothing: each code's table is
+// moved away (its statements then fail), and then back.
+TEST_F(SimDatabaseReads, AListThatCannotBeReadIsAFailureNotAnEmptyList) {
+  struct Case {
+    const char* code;
+    nlohmann::json body;
+    const char* table;
+  };
+  const Case cases[] = {
+      {"5074", nlohmann::json::object(), "customers"},
+      {"5081", {{"certiCode", "440106199201071865"}}, "bank_items"},
+      {"5012", {{"productTypeId", "1"}}, "products"},
+      {"5071", {{"problemStatus", "2"}}, "problem_cases"},
+      {"5042", nlohmann::json::object(), "calc_products"},
+      {"5080", nlohmann::json::object(), "calc_products"},
+      {"5036", {{"pageNo", "1"}, {"messageType", "003"}}, "messages"},
+      {"5037", {{"pageNo", "1"}}, "messages"},
+      {"5082", {{"typeId", 1}}, "insurance_applications"},
+      {"5060", {{"inputStr", "李伟"}}, "return_visits"},
+      {"5062", {{"pageNo", "1"}}, "visit_bookings"},
+      {"5054", {{"docsType", "21"}, {"pageNo", "1"}}, "library_documents"},
+      {"5057", {{"pageNo", "1"}}, "library_favourites"},
+      {"5019", nlohmann::json::object(), "promotions"},
+      {"5066", {{"agentCode", "A0001"}, {"isPerson", "1"}, {"pageNO", "1"}}, "payment_policies"},
+  };
+  // An answer's code, sent as a number or as its text.
+  auto codeOf = [](const nlohmann::json& answer) {
+    const auto& code = answer.value("code", nlohmann::json(0));
+    return code.is_string() ? std::stoi(code.get<std::string>()) : code.get<int>();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    ServiceCall call;
+    call.serviceCode = c.code;
+    call.body = c.body;
+    call.body["userId"] = "1024";
+    call.body["password"] = "123456";
+    call.boundAgentId = 1024;
+    const std::string table = c.table;
+    ASSERT_TRUE(db_->execute("ALTER TABLE " + table + " RENAME TO " + table + "_away"));
+    const auto failed = findService(c.code)->handler(*db_, call);
+    ASSERT_TRUE(db_->execute("ALTER TABLE " + table + "_away RENAME TO " + table));
+    EXPECT_EQ(codeOf(failed), 201) << failed;
+    EXPECT_EQ(failed.value("message", ""), kReadFailed);
+    EXPECT_EQ(codeOf(findService(c.code)->handler(*db_, call)), 200);
   }
 }
 

@@ -45,8 +45,11 @@ nlohmann::json bookVisit(SimDatabase& db, const ServiceCall& call) {
   std::tm copy = *when;
   if (minuteGone(std::mktime(&copy), simEpochSeconds())) return refused("预约时间已过,请重新选择");
   if (!withinVisitHours(when->tm_hour, when->tm_min)) return refused("预约时间不在工作时间内");
-  // One booking per visit and minute: the same booking again is refused.
-  for (const auto& booked : visitBookingsOf(db, agent->agentId))
+  // One booking per visit and minute: the same booking again is refused (and
+  // bookings that cannot be read book nothing, so as to book none twice).
+  const auto bookings = visitBookingsOf(db, agent->agentId);
+  if (!bookings) return refused(kReadFailed);
+  for (const auto& booked : *bookings)
     if (service::textValue(service::member(booked, "policyCode")) == policyCode &&
         service::textValue(service::member(booked, "answerTime")) == answerTime)
       return refused(kDuplicateBooking);

@@ -6,8 +6,10 @@ namespace agentsim {
 // "5042": the products a premium trial can be run for, grouped by type code.
 nlohmann::json calculableProducts(SimDatabase& db, const ServiceCall& call) {
   if (!signedInAgent(db, call)) return refused(kSignInAgain);
+  const auto products = calcProducts(db, "trial");
+  if (!products) return refused(kReadFailed);
   nlohmann::json groups = nlohmann::json::array();
-  for (const auto& product : calcProducts(db, "trial")) {
+  for (const auto& product : *products) {
     if (groups.empty() || groups.back()["productTypeCode"] != product.typeCode)
       groups.push_back(
           {{"productTypeCode", product.typeCode}, {"listCbsProduct", nlohmann::json::array()}});

@@ -1,6 +1,7 @@
 #include "password_digests.h"
 #include "secrets.h"
 #include "services/services.h"
+#include "sign_in_tries.h"
 
 namespace agentsim {
 
@@ -9,8 +10,10 @@ namespace agentsim {
 nlohmann::json changePassword(SimDatabase& db, const ServiceCall& call) {
   auto agent = signedInAgent(db, call);
   if (!agent) return refused(kSignInAgain);
-  if (!passwordMatches(db, agent->agentId, bodyText(call, "oldPassWord")))
-    return refused("原密码错误");
+  const auto checked = tryPassword(
+      db, {nameOfAgent(agent->agentId), call.source, call.device},
+      [&] { return passwordMatches(db, agent->agentId, bodyText(call, "oldPassWord")); });
+  if (!checked.right) return refused(checked.locked ? checked.refusal : "原密码错误");
   const std::string newPassword = bodyText(call, "newPassWord");
   if (newPassword.empty()) return refused("新密码不能为空");
   const std::string salt = randomText(16);

@@ -10,6 +10,7 @@ nlohmann::json favouriteDocuments(SimDatabase& db, const ServiceCall& call) {
   if (!agent) return refused(kSignInAgain);
   auto page = favouriteDocumentsPage(db, agent->agentId,
                                      service::integerValue(service::member(call.body, "pageNo")));
+  if (page.readFailed) return refused(kReadFailed);
   return accepted({{"docsList", page.documents},
                    {"pageSize", kLibraryPageSize},
                    {"totalCount", page.totalCount}});

@@ -10,6 +10,7 @@ nlohmann::json favouriteList(SimDatabase& db, const ServiceCall& call) {
   if (!agent) return refused(kSignInAgain);
   auto page = favouritePage(db, agent->agentId,
                             service::integerValue(service::member(call.body, "pageNo")));
+  if (page.readFailed) return refused(kReadFailed);
   return accepted(
       {{"totalCount", std::to_string(page.totalCount)}, {"messageList", page.messages}});
 }

@@ -15,8 +15,9 @@ nlohmann::json holderBankAccounts(SimDatabase& db, const ServiceCall& call) {
   std::string name =
       holderConfirmed(db, agent->agentId, certiCode) ? holderName(db, certiCode) : "";
   if (name.empty()) name = bodyText(call, "realName");
-  return accepted(
-      {{"accountName", name}, {"bankItem", shownBankItems(db, agent->agentId, certiCode)}});
+  auto items = shownBankItems(db, agent->agentId, certiCode);
+  if (!items) return refused(kReadFailed);
+  return accepted({{"accountName", name}, {"bankItem", std::move(*items)}});
 }
 
 }  // namespace agentsim

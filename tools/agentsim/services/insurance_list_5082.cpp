@@ -15,8 +15,9 @@ nlohmann::json insuranceList(SimDatabase& db, const ServiceCall& call) {
   nlohmann::json list = nlohmann::json::array();
   for (const auto& sale : salesOf(db, agent->agentId))
     if (managementTab(sale) == typeId) list.push_back(managementRow(sale));
-  for (auto& application : insuranceApplicationsOf(db, agent->agentId, typeId))
-    list.push_back(std::move(application));
+  auto applications = insuranceApplicationsOf(db, agent->agentId, typeId);
+  if (!applications) return refused(kReadFailed);
+  for (auto& application : *applications) list.push_back(std::move(application));
   return accepted({{"insuranceList", std::move(list)}});
 }
 

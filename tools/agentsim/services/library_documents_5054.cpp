@@ -11,6 +11,7 @@ nlohmann::json libraryDocuments(SimDatabase& db, const ServiceCall& call) {
   auto page = libraryPage(db, bodyText(call, "docsType"),
                           service::integerValue(service::member(call.body, "pageNo")));
   if (!page) return refused("资料类别不存在");
+  if (page->readFailed) return refused(kReadFailed);
   return accepted({{"docsList", page->documents},
                    {"pageSize", kLibraryPageSize},
                    {"totalCount", page->totalCount},

@@ -12,6 +12,7 @@ nlohmann::json messageList(SimDatabase& db, const ServiceCall& call) {
   if (type.empty()) return refused("消息类型不能为空");
   auto page = messagePage(db, agent->agentId, type,
                           service::integerValue(service::member(call.body, "pageNo")));
+  if (page.readFailed) return refused(kReadFailed);
   return accepted(
       {{"totalCount", std::to_string(page.totalCount)}, {"messageList", page.messages}});
 }

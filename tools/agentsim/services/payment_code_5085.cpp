@@ -70,7 +70,7 @@ nlohmann::json paymentCode(SimDatabase& db, const ServiceCall& call) {
   const int64_t policyId = *request.policyId;
   recordSaleParties(db, policyId, call.body, found->name);
   // Answers carry the code only to an agent the holder's code would reach.
-  const bool ignore = ignoreMode(db) && (!onFile || holderConfirmed(db, agent->agentId, certiCode));
+  const bool ignore = ignoreMode() && (!onFile || holderConfirmed(db, agent->agentId, certiCode));
   return accepted({{"policyId", std::to_string(policyId)},
                    {"isIgnore", ignore ? "Y" : "N"},
                    {"ignoreCode", ignore ? sentCode(db, policyId) : ""}});

@@ -12,10 +12,11 @@ nlohmann::json paymentList(SimDatabase& db, const ServiceCall& call) {
   if (!agent) return refused(kSignInAgain);
   if (trimmedText(bodyText(call, "agentCode")) != agent->agentCode)
     return refused("无权查询该业务员的业务");
+  const auto policies =
+      paymentPoliciesOf(db, agent->agentId, readsTrue(service::member(call.body, "isPerson")));
+  if (!policies) return refused(kReadFailed);
   nlohmann::json rows = nlohmann::json::array();
-  for (const auto& policy :
-       paymentPoliciesOf(db, agent->agentId, readsTrue(service::member(call.body, "isPerson"))))
-    rows.push_back(paymentRowOf(policy));
+  for (const auto& policy : *policies) rows.push_back(paymentRowOf(policy));
   return pageOf(rows, service::member(call.body, "pageNO"), "paymentList");
 }
 

@@ -7,8 +7,10 @@ namespace agentsim {
 // a premium its form accepts.
 nlohmann::json precollectProducts(SimDatabase& db, const ServiceCall& call) {
   if (!signedInAgent(db, call)) return refused(kSignInAgain);
+  const auto products = calcProducts(db, "precollect");
+  if (!products) return refused(kReadFailed);
   nlohmann::json cards = nlohmann::json::array();
-  for (const auto& product : calcProducts(db, "precollect")) {
+  for (const auto& product : *products) {
     nlohmann::json card = {{"productId", product.productId},
                            {"productName", product.name},
                            {"isPremToIns", product.isPremToIns},

@@ -10,10 +10,11 @@ nlohmann::json problemCases(SimDatabase& db, const ServiceCall& call) {
   if (!agent) return refused(kSignInAgain);
   const std::string status = bodyText(call, "problemStatus");
   if (status.size() != 1 || status[0] < '2' || status[0] > '6') return refused("问题件状态有误");
+  const auto cases =
+      problemCasesOf(db, agent->agentId, status[0] - '0', bodyText(call, "noticeCode"));
+  if (!cases) return refused(kReadFailed);
   nlohmann::json list = nlohmann::json::array();
-  for (const auto& c :
-       problemCasesOf(db, agent->agentId, status[0] - '0', bodyText(call, "noticeCode")))
-    list.push_back(c.members);
+  for (const auto& c : *cases) list.push_back(c.members);
   return accepted({{"problemList", std::move(list)}});
 }
 

@@ -6,8 +6,9 @@ namespace agentsim {
 // "5012": the products of the type "productTypeId".
 nlohmann::json productList(SimDatabase& db, const ServiceCall& call) {
   if (!signedInAgent(db, call)) return refused(kSignInAgain);
-  return accepted(
-      {{"productList", productsWhere(db, "type", SqlValue(bodyText(call, "productTypeId")))}});
+  auto products = productsWhere(db, "type", SqlValue(bodyText(call, "productTypeId")));
+  if (!products) return refused(kReadFailed);
+  return accepted({{"productList", std::move(*products)}});
 }
 
 }  // namespace agentsim

@@ -18,7 +18,11 @@ nlohmann::json promotionDetail(SimDatabase& db, const ServiceCall& call) {
                            {"promotionsId", std::to_string(integerOf((*row)[0]))},
                            {"title", textOf((*row)[1])},
                            {"description", textOf((*row)[2])}};
-  if (integerOf((*row)[3]) != 0) answer["productList"] = productsWhere(db, "promotion_id", id);
+  if (integerOf((*row)[3]) != 0) {
+    auto products = productsWhere(db, "promotion_id", id);
+    if (!products) return refused(kReadFailed);
+    answer["productList"] = std::move(*products);
+  }
   return accepted(answer);
 }
 

@@ -10,8 +10,9 @@ nlohmann::json promotions(SimDatabase& db, const ServiceCall& call) {
   if (!signedInAgent(db, call)) return refused(kSignInAgain);
   auto rows = db.query(
       "SELECT promotion_id, pic_id, title, end_date FROM promotions ORDER BY promotion_id");
+  if (!rows) return refused(kReadFailed);
   std::vector<nlohmann::json> list;
-  for (const auto& r : rows.value_or(std::vector<SqlRow>{}))
+  for (const auto& r : *rows)
     list.push_back({{"promotionsId", integerOf(r[0])},
                     {"picId", integerOf(r[1])},
                     {"title", textOf(r[2])},

@@ -1,5 +1,6 @@
 #include "service/codec/json_values.h"
 #include "services/services.h"
+#include "sign_in_tries.h"
 
 namespace agentsim {
 
@@ -18,15 +19,19 @@ std::string bodyText(const ServiceCall& call, std::string_view name) {
 }
 
 std::optional<Agent> signedInAgent(SimDatabase& db, const ServiceCall& call) {
-  const std::string userId = bodyText(call, "userId");
-  if (userId.empty()) return std::nullopt;
-  auto agent = findAgentByCredentials(db, service::integerValue(nlohmann::json(userId)),
-                                      bodyText(call, "password"));
-  if (!agent || std::to_string(agent->agentId) != userId) return std::nullopt;
   // The token speaks only for the agent who signed in with it, and after a
-  // sign-out for none until it signs in again.
-  if (call.signedOut || call.boundAgentId != agent->agentId) return std::nullopt;
-  return agent;
+  // sign-out for none until it signs in again; only then is the password
+  // compared, and a wrong one counts as a guess.
+  const std::string userId = bodyText(call, "userId");
+  if (userId.empty() || call.signedOut || call.boundAgentId == 0 ||
+      userId != std::to_string(call.boundAgentId))
+    return std::nullopt;
+  const int64_t agentId = call.boundAgentId;
+  const auto checked = tryPassword(db, {nameOfAgent(agentId), call.source, call.device}, [&] {
+    return passwordMatches(db, agentId, bodyText(call, "password"));
+  });
+  if (!checked.right) return std::nullopt;
+  return findAgentById(db, agentId);
 }
 
 }  // namespace agentsim

@@ -23,15 +23,36 @@ struct ServiceCall {
   nlohmann::json body;       // the decoded body: an object, empty when "body" was null
   bool signedOut = false;    // the token's last sign-in was ended by a sign-out
   int64_t boundAgentId = 0;  // the agent a sign-in bound the token to (0: none)
+  std::string device;        // the device number the token was issued to
+  std::string source;        // the peer's address
 };
 
 // A handler returns the decoded answer: {"code": 200 or 201, "message", members}.
 using ServiceHandler = nlohmann::json (*)(SimDatabase& db, const ServiceCall& call);
 
+// What a request of the code does when it arrives again: replayed, or sent
+// again after its answer was lost. A repeat is known by what it asks (the
+// code, the agent, and the body read with key order and blanks ignored),
+// never by its bytes, and a kept answer is the first answer as it was.
+enum class Repeat {
+  // Served each time: it reads, or acting again is what a repeat asks for
+  // (a sign-in, a sign-out, an SMS code sent again under its own bounds).
+  kServedEachTime,
+  // Hands out, orders or pays: the first answer, as long as a token lives.
+  kFirstAnswerWhileTokenLives,
+  // Adds something: the first answer for five minutes.
+  kFirstAnswerForAWhile,
+  // Sets a state or undoes an addition: the first answer for five minutes,
+  // and only until the same agent changes something else, so that setting
+  // it back and once more acts each time.
+  kFirstAnswerUntilTheNextChange,
+};
+
 struct ServiceEntry {
   const char* code;
   const char* what;
   ServiceHandler handler;
+  Repeat repeat;
 };
 
 const std::vector<ServiceEntry>& serviceTable();
@@ -41,6 +62,9 @@ const ServiceEntry* findService(std::string_view code);
 nlohmann::json accepted(nlohmann::json members = nlohmann::json::object());
 nlohmann::json refused(const std::string& message);
 inline constexpr const char* kSignInAgain = "用户未登录或密码错误,请重新登录";
+// The answer to a request whose rows could not be read: a failure, never an
+// empty list (the statement and why are in the log).
+inline constexpr const char* kReadFailed = "系统繁忙,请稍候再试";
 
 // The agent that the body's "userId" and "password" name (the members the
 // application adds to requests of a signed-in agent); no value when they do

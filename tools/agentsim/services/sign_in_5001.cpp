@@ -4,16 +4,20 @@
 
 namespace agentsim {
 
-// "5001": checks the user name and password against the demo agents. Wrong
-// passwords are bounded per user name: a name locked for guessing is
-// refused, the right password too, until its wait is over.
+// "5001": checks the user name and password against the demo agents, under
+// the bounds of guessing (sign_in_tries.h): a name or source locked for
+// guessing is refused, the right password too, until its wait is over,
+// unless the device signed in as that agent before.
 nlohmann::json signIn(SimDatabase& db, const ServiceCall& call) {
   const std::string userName = bodyText(call, "userName");
-  if (auto locked = signInLocked(db, userName)) return refused(*locked);
   auto agent = findAgentByUserName(db, userName);
-  if (!agent || !passwordMatches(db, agent->agentId, bodyText(call, "password")))
-    return refused(countWrongPassword(db, userName));
-  forgetWrongPasswords(db, userName);
+  const PasswordTry tried{agent ? nameOfAgent(agent->agentId) : nameOfUser(userName), call.source,
+                          call.device};
+  const auto checked = tryPassword(db, tried, [&] {
+    return agent && passwordMatches(db, agent->agentId, bodyText(call, "password"));
+  });
+  if (!checked.right) return refused(checked.refusal);
+  rememberSignIn(db, tried);
   recordSignIn(db, call.appToken, agent->agentId);
   nlohmann::json answer = accepted({{"agentVO",
                                      {{"agentId", agent->agentId},

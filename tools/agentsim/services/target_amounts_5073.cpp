@@ -26,7 +26,9 @@ nlohmann::json targetAmounts(SimDatabase& db, const ServiceCall& call) {
   } else {
     const std::string type = bodyText(call, "certiType");
     const std::string code = bodyText(call, "certiCode");
-    for (const auto& c : customerList(db, agent->agentId, CustomerKind::kTarget))
+    const auto targets = customerList(db, agent->agentId, CustomerKind::kTarget);
+    if (!targets) return refused(kReadFailed);
+    for (const auto& c : *targets)
       if (!code.empty() && memberText(c, "certiType") == type && memberText(c, "certiCode") == code)
         target = c;
   }

@@ -10,8 +10,9 @@ namespace agentsim {
 nlohmann::json visitFeedback(SimDatabase& db, const ServiceCall& call) {
   auto agent = signedInAgent(db, call);
   if (!agent) return refused(kSignInAgain);
-  return pageOf(visitBookingsOf(db, agent->agentId), service::member(call.body, "pageNo"),
-                "appAnswerList");
+  auto bookings = visitBookingsOf(db, agent->agentId);
+  if (!bookings) return refused(kReadFailed);
+  return pageOf(std::move(*bookings), service::member(call.body, "pageNo"), "appAnswerList");
 }
 
 }  // namespace agentsim

@@ -11,9 +11,9 @@ nlohmann::json visitResults(SimDatabase& db, const ServiceCall& call) {
   if (!agent) return refused(kSignInAgain);
   const std::string text = trimmedText(bodyText(call, "inputStr"));
   if (text.empty()) return refused("请填写保单号或者姓名");
-  return {{"code", "200"},
-          {"message", "成功"},
-          {"resultList", visitResultsOf(db, agent->agentId, text)}};
+  auto results = visitResultsOf(db, agent->agentId, text);
+  if (!results) return refused(kReadFailed);
+  return {{"code", "200"}, {"message", "成功"}, {"resultList", std::move(*results)}};
 }
 
 }  // namespace agentsim
