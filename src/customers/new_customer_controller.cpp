@@ -77,9 +77,11 @@ void NewCustomerController::viewDidLoad() {
                       platform::ui::kControlEventTouchUpInside);
   view()->addSubview(bookBtn_);
   std::weak_ptr<NewCustomerController> chooser = self;
-  bookPick_ = kit::BookPickList::make([chooser](const kit::BookPerson& person) {
-    if (auto form = chooser.lock()) form->personChosen(person);
-  });
+  bookPick_ = kit::BookPickList::make(
+      [chooser](const kit::BookPerson& person) {
+        if (auto form = chooser.lock()) form->personChosen(person);
+      },
+      *this);
   phoneF_ = field(Rect(10, 60, width - 20, 45), "phone.png", "手机号码");
   phoneF_->setKeyboardType(platform::ui::KeyboardType::NumbersAndPunctuation);
   phoneF_->setOutletName("phoneF");

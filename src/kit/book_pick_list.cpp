@@ -21,6 +21,14 @@ namespace {
 constexpr int kBookLists[] = {DataBaseSharedInstance::kOldCustomers,
                               DataBaseSharedInstance::kProspectiveCustomers};
 
+// The codes of the book's lists, in kBookLists' order.
+constexpr int64_t kBookCodes[] = {5074, 5075};
+
+BookListReading& bookListReading() {
+  static BookListReading reading;
+  return reading;
+}
+
 // Dark enough to read on white at 13 points (4.8:1).
 constexpr const char* kButtonText = "#b35900";
 
@@ -76,26 +84,67 @@ BookRead readCustomerBook() {
   return read;
 }
 
-std::shared_ptr<BookPickList> BookPickList::make(std::function<void(const BookPerson&)> chosen) {
-  return std::make_shared<BookPickList>(std::move(chosen));
+void setBookListReading(BookListReading reading) {
+  bookListReading() = std::move(reading);
+}
+
+std::shared_ptr<BookPickList> BookPickList::make(std::function<void(const BookPerson&)> chosen,
+                                                 platform::ui::Responder& owner) {
+  return std::make_shared<BookPickList>(std::move(chosen), owner);
 }
 
 void BookPickList::open() {
   if (reading_) return;
   reading_ = true;
+  fetched_ = false;
+  readBook();
+}
+
+void BookPickList::readBook() {
   const uint64_t signIn = SharedInstance::sharedInstance().currentSignIn();
   std::weak_ptr<BookPickList> weak = weak_from_this();
   platform::runInBackground<BookRead>(readCustomerBook, [weak, signIn](BookRead read) {
     auto self = weak.lock();
     if (!self) return;
-    self->reading_ = false;
     // The book of an agent who has gone is shown to nobody.
-    if (SharedInstance::sharedInstance().signInHasEnded(signIn)) return;
+    if (SharedInstance::sharedInstance().signInHasEnded(signIn)) {
+      self->reading_ = false;
+      return;
+    }
     self->bookRead(std::move(read));
   });
 }
 
+void BookPickList::fetchList(size_t i) {
+  if (i == std::size(kBookCodes)) return readBook();
+  const int64_t code = kBookCodes[i];
+  std::weak_ptr<BookPickList> weak = weak_from_this();
+  auto answered = std::make_shared<bool>(false);
+  requests_.send(
+      std::to_string(code), nlohmann::json::object(),
+      {.overlayText = "正在获取,请稍候",
+       .fallbackText = "获取失败!",
+       .readList = bookListReading()(code, SharedInstance::sharedInstance().currentSignIn(),
+                                     DataBaseSharedInstance::sharedInstance().clearings())},
+      {.shaped =
+           [weak, i, answered](const nlohmann::json&, std::any) {
+             *answered = true;
+             if (auto self = weak.lock()) self->fetchList(i + 1);
+           },
+       .ending =
+           [weak, answered] {
+             if (*answered) return;
+             if (auto self = weak.lock()) self->reading_ = false;
+           }});
+}
+
 void BookPickList::bookRead(BookRead read) {
+  // No book on the device for this agent: fetched once, into the one store.
+  if (read.failure.empty() && read.people.empty() && !fetched_ && bookListReading()) {
+    fetched_ = true;
+    return fetchList(0);
+  }
+  reading_ = false;
   if (!read.failure.empty()) {
     showAlert(std::string(kUnreadBookText) + read.failure);
     return;

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "kit/popover_list_panel.h"
+#include "kit/requests.h"
 #include "platform/ui/button.h"
+
+class AnswerListReader;
 
 namespace kit {
 
@@ -43,12 +46,25 @@ BookRead readCustomerBook();
 inline constexpr const char* kEmptyBookText = "客户列表中还没有客户，请先在「我的客户」中添加";
 inline constexpr const char* kUnreadBookText = "无法读取客户列表：";
 
+// How the book's lists come from the server into the device's book, given
+// by the customer book's area (its own list reading): a reader for the list
+// answer of the code (5074 the old customers, 5075 the prospects) under the
+// sign-in, which writes the book unless it has been cleared since
+// `clearings` (DataBaseSharedInstance::clearings()).
+using BookListReading = std::function<std::function<std::unique_ptr<AnswerListReader>()>(
+    int64_t code, uint64_t signIn, uint64_t clearings)>;
+void setBookListReading(BookListReading reading);
+
 // The pick list of the book beside a form's typed person fields: open()
 // reads the book off the main thread, then shows its customers in the
 // pick-list panel ("选择客户", a name and a mobile number a row). A row
 // chosen hands its person to `chosen` and closes the panel; the form fills
-// its fields, which stay editable. An empty book or one that cannot be
-// read says so in an alert, and shows no panel. A read whose sign-in ended
+// its fields, which stay editable. When the device holds no book for the
+// agent (a new device, or another agent signed out of it), the book's lists
+// are fetched first, as the book fetches them (its wait "正在获取,请稍候",
+// its failure alerts), into the book's one store, and read from there. A
+// book still empty, or one that cannot be read, says so in an alert, and
+// shows no panel. A read whose sign-in ended
 // meanwhile shows nothing. The owner (the form) keeps it; it calls
 // `chosen` only while it lives.
 class BookPickList : public PopoverListPanelDataSource,
@@ -58,7 +74,9 @@ class BookPickList : public PopoverListPanelDataSource,
   static constexpr double kRowHeight = 44;
   static constexpr double kPanelWidth = 280;
 
-  static std::shared_ptr<BookPickList> make(std::function<void(const BookPerson&)> chosen);
+  // The requests of a fetch belong to the owner (the form).
+  static std::shared_ptr<BookPickList> make(std::function<void(const BookPerson&)> chosen,
+                                            platform::ui::Responder& owner);
 
   // Reads the book and shows it; a second open while a read is out does
   // nothing.
@@ -78,16 +96,22 @@ class BookPickList : public PopoverListPanelDataSource,
   void popoverListViewDidSelectIndexPath(PopoverListPanel& panel,
                                          const platform::ui::IndexPath& path) override;
 
-  explicit BookPickList(std::function<void(const BookPerson&)> chosen)
-      : chosen_(std::move(chosen)) {}
+  BookPickList(std::function<void(const BookPerson&)> chosen, platform::ui::Responder& owner)
+      : chosen_(std::move(chosen)), requests_(owner) {}
 
  private:
+  void readBook();
   void bookRead(BookRead read);
+  // Fetches the book's list of kBookCodes[i], then the next; then reads the
+  // book again. A list that fails ends the reading (the kit has said why).
+  void fetchList(size_t i);
 
   std::function<void(const BookPerson&)> chosen_;
   std::vector<BookPerson> people_;
   std::weak_ptr<PopoverListPanel> panel_;
   bool reading_ = false;
+  bool fetched_ = false;  // this opening has fetched the book once
+  Requests requests_;
 };
 
 // A row of a form's pick list: a line-drawing cell (PUblicDrawLineCell)

@@ -255,9 +255,11 @@ void DepositPremiumDetailViewController::viewDidLoad() {
     name->superview()->addSubview(*button);
   }
   std::weak_ptr<DepositPremiumDetailViewController> weak = self;
-  bookPick_ = kit::BookPickList::make([weak](const kit::BookPerson& person) {
-    if (auto form = weak.lock()) form->personChosen(person);
-  });
+  bookPick_ = kit::BookPickList::make(
+      [weak](const kit::BookPerson& person) {
+        if (auto form = weak.lock()) form->personChosen(person);
+      },
+      *this);
   for (const auto& part : {touBaoV_, beiBaoV_, planV_}) scrObj_->addSubview(part);
 
   buyBtn_ = std::make_shared<platform::ui::Button>(Rect(10, H - 64 - 60, W - 20, 44));

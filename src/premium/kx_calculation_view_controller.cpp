@@ -80,9 +80,11 @@ void KXCalculationViewController::viewDidLoad() {
   kit::markFormEnd(button_);
   view()->addSubview(scrObj_);
   std::weak_ptr<KXCalculationViewController> weak = sharedAs<KXCalculationViewController>();
-  bookPick_ = kit::BookPickList::make([weak](const kit::BookPerson& person) {
-    if (auto form = weak.lock()) form->personChosen(person);
-  });
+  bookPick_ = kit::BookPickList::make(
+      [weak](const kit::BookPerson& person) {
+        if (auto form = weak.lock()) form->personChosen(person);
+      },
+      *this);
   auto commit = platform::ui::Image::named("commit");
   navigationItem()->setRightBarButtonItem(UIBarButtonItemCreate::BarButtonItemWithBackImage(
       commit ? commit->stretchable(5, 5) : nullptr, "选择客户", platform::ui::Color::whiteColor(),

@@ -60,7 +60,7 @@ class PersonFromTheBook : public PremiumTrial {
         r->name = c.name;
         r->gender = c.gender;
         r->birthday = c.birthday;
-        r->certiType = "1";
+        r->certiType = *c.certiCode ? "1" : "";
         r->certiCode = c.certiCode;
         r->phone = c.mobile;
         records.push_back(r);
@@ -222,7 +222,23 @@ TEST_F(PersonFromTheBook, AnEmptyBookOrOneThatCannotBeReadSaysSo) {
     std::string said;
   };
   const Case cases[] = {
-      {"no customer", [] { writeBook({}, {}); }, kit::kEmptyBookText},
+      {"no customer on the device nor on the server",
+       [this] {
+         writeBook({}, {});
+         for (const char* code : {"5074", "5075"})
+           ASSERT_TRUE(
+               sim().setFault({{"serviceCode", code},
+                               {"fault", "answer"},
+                               {"times", 1},
+                               {"answer", {{"code", 200}, {"customerList", json::array()}}}}));
+       },
+       kit::kEmptyBookText},
+      {"no book on the device, and the server not reached",
+       [this] {
+         writeBook({}, {});
+         ASSERT_TRUE(sim().setFault({{"serviceCode", "5074"}, {"fault", "drop"}, {"times", 1}}));
+       },
+       "网络异常"},
       {"a folder in the book's place",
        [] {
          std::filesystem::remove(bookFile());
@@ -250,6 +266,52 @@ TEST_F(PersonFromTheBook, AnEmptyBookOrOneThatCannotBeReadSaysSo) {
     stack()->popViewControllerAnimated(false);
     driver.settle();
   }
+}
+
+// A new device, or one another agent has signed out of, holds no book for
+// the agent: the pick list fetches the book's lists as the book does, into
+// the device's book, and shows the agent's customers; opened again, it reads
+// them from there.
+TEST_F(PersonFromTheBook, ANewDeviceFetchesTheBookIntoItsOneStore) {
+  writeBook({}, {});
+  auto form = std::make_shared<NewCustomerController>();
+  stack()->pushViewController(form, false);
+  driver.settle();
+  sim().clearRequests();
+  const auto rows = openBook(form->bookBtn(), form->bookPick());
+  EXPECT_TRUE(alertMessages().empty()) << ::testing::PrintToString(alertMessages());
+  ASSERT_TRUE(form->bookPick()->panel()) << "the agent's customers on the server";
+  EXPECT_EQ(receivedBodies("5074").size(), 1u);
+  EXPECT_EQ(receivedBodies("5075").size(), 1u);
+  auto& cache = DataBaseSharedInstance::sharedInstance();
+  const size_t stored =
+      cache.getContentDataBaseIndex(DataBaseSharedInstance::kOldCustomers).size() +
+      cache.getContentDataBaseIndex(DataBaseSharedInstance::kProspectiveCustomers).size();
+  ASSERT_GT(stored, 0u) << "the device's book holds them now";
+  EXPECT_EQ(form->bookPick()->people().size(), stored);
+  ASSERT_FALSE(rows.empty());
+  form->bookPick()->panel()->dismiss();
+  driver.settle();
+  sim().clearRequests();
+  openBook(form->bookBtn(), form->bookPick());
+  EXPECT_TRUE(form->bookPick()->panel());
+  EXPECT_TRUE(receivedBodies("5074").empty() && receivedBodies("5075").empty());
+}
+
+// A prospect known by name and mobile alone (no ID number, birthday or
+// gender) is offered as any other, and fills the gift form.
+TEST_F(PersonFromTheBook, APersonKnownByNameAndMobileAloneIsOffered) {
+  constexpr Customer kOnlyMobile = {"赵敏", "", "", "", "13900001111"};
+  writeBook({kMother}, {kDaughter, kOnlyMobile});
+  auto form = std::make_shared<NewCustomerController>();
+  stack()->pushViewController(form, false);
+  driver.settle();
+  const auto rows = openBook(form->bookBtn(), form->bookPick());
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "赵敏  13900001111"), rows.end())
+      << ::testing::PrintToString(rows);
+  ASSERT_TRUE(chooseFromBook(form->bookPick(), kOnlyMobile));
+  EXPECT_EQ(form->nameF()->text(), kOnlyMobile.name);
+  EXPECT_EQ(form->phoneF()->text(), kOnlyMobile.mobile);
 }
 
 TEST(BookPersonAge, CountedAsTheFormsCountAnAge) {
