@@ -51,6 +51,8 @@ class MyCustomController : public DragRefreshListController,
   static constexpr double kRowHeight = 43;
   static constexpr double kStripHeight = 47;
   static constexpr int64_t kEmptyLabelTag = 9999;
+  // What a search that finds nobody says.
+  static constexpr const char* kNoHitText = "未找到相关客户";
 
   ~MyCustomController() override;
   void viewDidLoad() override;
@@ -102,7 +104,9 @@ class MyCustomController : public DragRefreshListController,
   void listArrived(bool customers, const nlohmann::json& result);
   void listRefused(bool customers, const nlohmann::json& message);
   void showField();
-  void showEmptyLabel();
+  // The label over the list: "未获取到数据" for a list without rows, or
+  // the words of a search that found nobody.
+  void showEmptyLabel(const std::string& text = "未获取到数据");
   void removeEmptyLabels();
   // Asks for a page of one list, under an overlay with that text when given.
   void send(const std::string& code, int64_t pageNo, bool customers,
