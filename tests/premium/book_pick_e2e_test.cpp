@@ -125,9 +125,16 @@ TEST_F(PersonFromTheBook, TheTrialTakesTheAgeAndGenderOfTheCustomerChosen) {
   ASSERT_TRUE(bar && bar->customView());
   EXPECT_EQ(openBook(bar->customView(), form->bookPick()),
             (std::vector<std::string>{"王芳  13812345678", "林晓雨  13677778888"}));
+  EXPECT_FALSE(form->personL()) << "nobody's trial yet";
   ASSERT_TRUE(chooseFromBook(form->bookPick(), kDaughter));
   EXPECT_EQ(field(*form, 0)->text(), ageOf(kDaughter));
   EXPECT_EQ(label(*form, 1)->text(), "女");
+  // The form says whose trial it is, above the rows it moved down.
+  ASSERT_TRUE(form->personL());
+  EXPECT_TRUE(driver.isShowingText("测算客户：林晓雨")) << driver.dump();
+  const auto named = form->personL()->convertRect(form->personL()->bounds(), nullptr);
+  const auto rows = form->scrObj()->convertRect(form->scrObj()->bounds(), nullptr);
+  EXPECT_LE(named.maxY(), rows.minY());
   // The rows stay the agent's: the rest is chosen and typed as ever.
   ASSERT_TRUE(chooseFirst(*form, 2));
   ASSERT_TRUE(chooseFirst(*form, 3));
