@@ -125,12 +125,9 @@ std::string fieldProblem(FieldKind kind, std::string_view text) {
       return nameProblem(text);
     case FieldKind::kMobile:
       return platform::mobileNumberOf(text) ? "" : wrongText(kind);
-    case FieldKind::kIdNumber: {
-      // Only the 18-character layout: a 15-digit number is refused.
-      const std::string number(platform::trimmed(text));
-      return number.size() == kIdCharacters ? identity_card::identityProblem(number)
-                                            : wrongText(kind);
-    }
+    case FieldKind::kIdNumber:
+      // 18 characters, or the older 15 widened as the check widens them.
+      return identity_card::identityProblem(std::string(platform::trimmed(text)));
     case FieldKind::kEmail:
       return emailProblem(text);
   }
@@ -164,6 +161,14 @@ bool keepToLength(platform::ui::TextField& field, FieldKind kind) {
   if (end >= text.size()) return false;
   field.setText(text.substr(0, end));
   return true;
+}
+
+void limitToKind(platform::ui::TextField& field, FieldKind kind) {
+  field.addAction(platform::ui::kControlEventEditingChanged,
+                  [kind](platform::ui::Control& control) {
+                    if (auto* typed = dynamic_cast<platform::ui::TextField*>(&control))
+                      keepToLength(*typed, kind);
+                  });
 }
 
 }  // namespace kit

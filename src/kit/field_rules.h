@@ -17,7 +17,8 @@ namespace kit {
 enum class FieldKind {
   kName,      // a person's name: more than blanks, letters of any script, bounded
   kMobile,    // a mainland mobile number: 11 digits
-  kIdNumber,  // a resident identity number: 18 characters, its check digit and birth date
+  kIdNumber,  // a resident identity number: 18 characters (or the older 15), its check digit and
+              // birth date
   kEmail,     // an e-mail address
 };
 
@@ -41,5 +42,7 @@ bool blank(std::string_view text);
 // Keeps a field's text to its kind's length as the person types or pastes
 // (it cuts at a whole character); true when it cut.
 bool keepToLength(platform::ui::TextField& field, FieldKind kind);
+// The same, from now on, each time the field's text changes.
+void limitToKind(platform::ui::TextField& field, FieldKind kind);
 
 }  // namespace kit

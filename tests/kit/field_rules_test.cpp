@@ -34,7 +34,8 @@ TEST(FieldRules, EachKindSaysWhatIsWrongWithWhatItDoesNotTake) {
       {FieldKind::kMobile, "010-12345678", "手机号码格式不正确"},
       {FieldKind::kIdNumber, "310101199003151249", ""},
       {FieldKind::kIdNumber, "310101199003151246", "证件号码有误"},  // check digit
-      {FieldKind::kIdNumber, "310101900315124", "证件号码有误"},     // 15 digits
+      {FieldKind::kIdNumber, "310101900315124", ""},                 // the older 15 digits
+      {FieldKind::kIdNumber, "3101019003151245", "证件号码有误"},    // 16
       {FieldKind::kIdNumber, "3101011990031512493101011990031512", "证件号码有误"},
       {FieldKind::kEmail, "lin.xiaoyu@example.cn", ""},
       {FieldKind::kEmail, "not-an-email", "邮箱格式不正确"},
