@@ -61,26 +61,41 @@ std::string BookPerson::ageText() const {
 
 BookRead readCustomerBook() {
   BookRead read;
+  // Each person with the sort key of the name the book keeps (its pinyin).
+  std::vector<std::pair<std::string, BookPerson>> keyed;
   auto& cache = DataBaseSharedInstance::sharedInstance();
   for (int list : kBookLists) {
     auto part = cache.readContent(list);
     using Failure = DataBaseSharedInstance::CacheFailure;
     if (part.failure != Failure::kNone) {
-      read.people.clear();
       read.failure =
           part.failure == Failure::kUnopened ? "客户资料文件无法打开" : "客户资料已损坏，无法读取";
       return read;
     }
-    for (const auto& customer : part.customers) {
+    for (auto& customer : part.customers) {
       if (!customer || textOf(customer->name).empty()) continue;
-      read.people.push_back({.name = textOf(customer->name),
-                             .gender = textOf(customer->gender),
-                             .birthday = textOf(customer->birthday),
-                             .certiType = textOf(customer->certiType),
-                             .certiCode = textOf(customer->certiCode),
-                             .mobile = textOf(customer->phone)});
+      keyed.emplace_back(textOf(customer->pinY),
+                         BookPerson{.name = textOf(customer->name),
+                                    .gender = textOf(customer->gender),
+                                    .birthday = textOf(customer->birthday),
+                                    .certiType = textOf(customer->certiType),
+                                    .certiCode = textOf(customer->certiCode),
+                                    .mobile = textOf(customer->phone)});
+      customer.reset();  // each record goes as its person is made
     }
   }
+  // The book's order across its lists: A to Z by the names' pinyin, then
+  // every name that starts with no letter, each list's own order kept
+  // among equal keys.
+  auto lettered = [](const std::string& key) {
+    return !key.empty() && key[0] >= 'A' && key[0] <= 'Z';
+  };
+  std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+    if (lettered(a.first) != lettered(b.first)) return lettered(a.first);
+    return lettered(a.first) && a.first < b.first;
+  });
+  read.people.reserve(keyed.size());
+  for (auto& [key, person] : keyed) read.people.push_back(std::move(person));
   return read;
 }
 

@@ -30,8 +30,9 @@ struct BookPerson {
   std::string ageText() const;
 };
 
-// The book as read from the device: its customers (old customers, then
-// prospects, each in the book's order), or why it could not be read.
+// The book as read from the device: its customers, old customers and
+// prospects together in the book's order (A to Z by the pinyin of the
+// names, then the names without a letter), or why it could not be read.
 struct BookRead {
   std::vector<BookPerson> people;
   std::string failure;  // "" when it was read

@@ -23,9 +23,12 @@ struct Customer {
   const char* birthday;
   const char* certiCode;
   const char* mobile;
+  const char* pinY = nullptr;  // the name's sort key, as the book keeps it
 };
-constexpr Customer kMother = {"王芳", "F", "1985-03-15", "110105198503152321", "13812345678"};
-constexpr Customer kDaughter = {"林晓雨", "F", "1990-03-15", "310101199003151249", "13677778888"};
+constexpr Customer kMother = {"王芳",        "F",        "1985-03-15", "110105198503152321",
+                              "13812345678", "WANG FANG"};
+constexpr Customer kDaughter = {"林晓雨",      "F",          "1990-03-15", "310101199003151249",
+                                "13677778888", "LIN XIAO YU"};
 
 class PersonFromTheBook : public PremiumTrial {
  protected:
@@ -63,6 +66,7 @@ class PersonFromTheBook : public PremiumTrial {
         r->certiType = *c.certiCode ? "1" : "";
         r->certiCode = c.certiCode;
         r->phone = c.mobile;
+        if (c.pinY) r->pinY = c.pinY;
         records.push_back(r);
       }
       if (!records.empty()) {
@@ -123,8 +127,9 @@ TEST_F(PersonFromTheBook, TheTrialTakesTheAgeAndGenderOfTheCustomerChosen) {
   auto form = openForm(30412, "安康终身重大疾病保险");
   auto bar = form->navigationItem()->rightBarButtonItem();
   ASSERT_TRUE(bar && bar->customView());
+  // The book's order across its lists: 林 (an old customer's list holds 王).
   EXPECT_EQ(openBook(bar->customView(), form->bookPick()),
-            (std::vector<std::string>{"王芳  13812345678", "林晓雨  13677778888"}));
+            (std::vector<std::string>{"林晓雨  13677778888", "王芳  13812345678"}));
   EXPECT_FALSE(form->personL()) << "nobody's trial yet";
   ASSERT_TRUE(chooseFromBook(form->bookPick(), kDaughter));
   EXPECT_EQ(field(*form, 0)->text(), ageOf(kDaughter));
@@ -308,14 +313,16 @@ TEST_F(PersonFromTheBook, ANewDeviceFetchesTheBookIntoItsOneStore) {
 // A prospect known by name and mobile alone (no ID number, birthday or
 // gender) is offered as any other, and fills the gift form.
 TEST_F(PersonFromTheBook, APersonKnownByNameAndMobileAloneIsOffered) {
-  constexpr Customer kOnlyMobile = {"赵敏", "", "", "", "13900001111"};
-  writeBook({kMother}, {kDaughter, kOnlyMobile});
+  constexpr Customer kOnlyMobile = {"赵敏", "", "", "", "13900001111", "ZHAO MIN"};
+  constexpr Customer kUnkeyed = {"1号客户", "", "", "", "13900002222"};
+  writeBook({kMother, kUnkeyed}, {kDaughter, kOnlyMobile});
   auto form = std::make_shared<NewCustomerController>();
   stack()->pushViewController(form, false);
   driver.settle();
   const auto rows = openBook(form->bookBtn(), form->bookPick());
-  EXPECT_NE(std::find(rows.begin(), rows.end(), "赵敏  13900001111"), rows.end())
-      << ::testing::PrintToString(rows);
+  // Offered in the book's order: A to Z, then a name without a letter.
+  EXPECT_EQ(rows, (std::vector<std::string>{"林晓雨  13677778888", "王芳  13812345678",
+                                            "赵敏  13900001111", "1号客户  13900002222"}));
   ASSERT_TRUE(chooseFromBook(form->bookPick(), kOnlyMobile));
   EXPECT_EQ(form->nameF()->text(), kOnlyMobile.name);
   EXPECT_EQ(form->phoneF()->text(), kOnlyMobile.mobile);
