@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "customers/my_custom_records.h"
+#include "kit/book_pick_list.h"
 #include "kit/customer_view.h"
 #include "kit/drag_refresh_list_controller.h"
 #include "kit/requests.h"
@@ -52,7 +53,7 @@ class MyCustomController : public DragRefreshListController,
   static constexpr double kStripHeight = 47;
   static constexpr int64_t kEmptyLabelTag = 9999;
   // What a search that finds nobody says.
-  static constexpr const char* kNoHitText = "未找到相关客户";
+  static constexpr const char* kNoHitText = kit::BookPickList::kNoHitText;
 
   ~MyCustomController() override;
   void viewDidLoad() override;

@@ -8,6 +8,7 @@
 
 #include "customers/customer_book_list.h"
 #include "customers/revision_customer_table.h"
+#include "kit/book_pick_list.h"
 #include "kit/customer_picker.h"
 #include "kit/customer_view.h"
 #include "kit/requests.h"
@@ -94,8 +95,9 @@ class Revision_MyCustomerController : public UINavigationExtends,
   const std::shared_ptr<platform::ui::Button>& searchBut() const { return searchBut_; }
   void openSearch(platform::ui::Control& sender);
   static constexpr double kSearchHeight = 44;
-  static constexpr const char* kSearchPlaceholder = "姓名、拼音首字母或手机号";
-  static constexpr const char* kNoHitText = "未找到相关客户";
+  // The words of the book's search wherever it is offered (its pick list too).
+  static constexpr const char* kSearchPlaceholder = kit::BookPickList::kSearchPlaceholder;
+  static constexpr const char* kNoHitText = kit::BookPickList::kNoHitText;
   const std::shared_ptr<platform::ui::TextField>& searchField() const { return searchField_; }
   const std::shared_ptr<Revision_CustomerTable>& searchT() const { return searchT_; }
   const std::shared_ptr<platform::ui::Label>& noHitL() const { return noHitL_; }

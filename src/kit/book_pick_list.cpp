@@ -7,6 +7,7 @@
 #include "kit/color_process.h"
 #include "kit/public_draw_line_cell.h"
 #include "platform/foundation/background.h"
+#include "platform/foundation/text_pieces.h"
 #include "platform/ui/font.h"
 #include "platform/ui/screen.h"
 #include "service/data/data_base_shared_instance.h"
@@ -27,6 +28,11 @@ constexpr int64_t kBookCodes[] = {5074, 5075};
 BookListReading& bookListReading() {
   static BookListReading reading;
   return reading;
+}
+
+BookSearchRule& bookSearchRule() {
+  static BookSearchRule rule;
+  return rule;
 }
 
 // Dark enough to read on white at 13 points (4.8:1).
@@ -103,6 +109,15 @@ void setBookListReading(BookListReading reading) {
   bookListReading() = std::move(reading);
 }
 
+void setBookSearchRule(BookSearchRule rule) {
+  bookSearchRule() = std::move(rule);
+}
+
+const std::vector<BookPerson>& BookPickList::people() const {
+  static const std::vector<BookPerson> none;
+  return people_ ? *people_ : none;
+}
+
 std::shared_ptr<BookPickList> BookPickList::make(std::function<void(const BookPerson&)> chosen,
                                                  platform::ui::Responder& owner) {
   return std::make_shared<BookPickList>(std::move(chosen), owner);
@@ -168,21 +183,100 @@ void BookPickList::bookRead(BookRead read) {
     showAlert(kEmptyBookText);
     return;
   }
-  people_ = std::move(read.people);
-  // As many rows as the window holds; the rest scroll.
-  const double room = platform::ui::Screen::main().bounds().height() - 33 - 20 - 32;
+  people_ = std::make_shared<const std::vector<BookPerson>>(std::move(read.people));
+  hits_.reset();
+  // As many rows as the window holds under the search; the rest scroll.
+  const double room = platform::ui::Screen::main().bounds().height() - 33 - 20 - 32 - kSearchHeight;
   const double rows =
-      std::min(static_cast<double>(people_.size()), std::max(1.0, std::floor(room / kRowHeight)));
-  auto panel =
-      PopoverListPanel::make(platform::ui::Rect(0, 0, kPanelWidth, 32 + kRowHeight * rows));
+      std::min(static_cast<double>(people_->size()), std::max(1.0, std::floor(room / kRowHeight)));
+  auto panel = PopoverListPanel::make(
+      platform::ui::Rect(0, 0, kPanelWidth, 32 + kSearchHeight + kRowHeight * rows));
   panel->setTitle("选择客户");
   panel->setOutletName("bookPickList");
   panel->setDatasource(std::weak_ptr<PopoverListPanelDataSource>(shared_from_this()));
   panel->setDelegate(std::weak_ptr<PopoverListPanelDelegate>(shared_from_this()));
-  panel->listView()->setScrollEnabled(true);
-  panel->listView()->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
+  auto list = panel->listView();
+  list->setScrollEnabled(true);
+  list->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
+  const auto listFrame = list->frame();
+  list->setFrame(platform::ui::Rect(listFrame.x(), listFrame.y() + kSearchHeight, listFrame.width(),
+                                    listFrame.height() - kSearchHeight));
+  // The book's search, as the book searches: name, pinyin initials, mobile.
+  searchField_ = std::make_shared<platform::ui::TextField>(
+      platform::ui::Rect(8, listFrame.y() + 4, kPanelWidth - 16, kSearchHeight - 8));
+  searchField_->setBorderStyle(platform::ui::TextBorderStyle::RoundedRect);
+  searchField_->setFont(platform::ui::Font::systemFont(14));
+  searchField_->setPlaceholder(kSearchPlaceholder);
+  searchField_->setOutletName("bookPickSearch");
+  std::weak_ptr<BookPickList> weak = weak_from_this();
+  searchField_->addAction(platform::ui::kControlEventEditingChanged,
+                          [weak](platform::ui::Control&) {
+                            if (auto self = weak.lock()) self->search();
+                          });
+  panel->addSubview(searchField_);
+  noHitL_ = std::make_shared<platform::ui::Label>(
+      platform::ui::Rect(0, listFrame.y() + kSearchHeight, kPanelWidth, kRowHeight));
+  noHitL_->setText(kNoHitText);
+  noHitL_->setTextAlignment(platform::ui::TextAlignment::Center);
+  noHitL_->setFont(platform::ui::Font::systemFont(15));
+  noHitL_->setTextColor(Color_Process::colorWithHexString("#666666"));
+  noHitL_->setHidden(true);
+  panel->addSubview(noHitL_);
   panel_ = panel;
   panel->show();
+}
+
+void BookPickList::search() {
+  const uint64_t generation = ++searchGeneration_;
+  const std::string text(platform::trimmed(searchField_ ? searchField_->text() : ""));
+  auto panel = panel_.lock();
+  if (!panel || !people_) return;
+  if (text.empty()) {
+    searching_ = false;
+    hits_.reset();
+    noHitL_->setHidden(true);
+    panel->listView()->reloadData();
+    return;
+  }
+  searching_ = true;
+  // The book is shared with the search, not copied; its work grows with the
+  // book, so it runs off the main thread.
+  auto rule = bookSearchRule();
+  std::weak_ptr<BookPickList> weak = weak_from_this();
+  platform::runInBackground<std::vector<size_t>>(
+      [book = people_, rule, text] {
+        std::vector<size_t> hits;
+        for (size_t i = 0; i < book->size(); ++i) {
+          const auto& p = (*book)[i];
+          const bool hit = rule ? rule(p.name, p.mobile, text)
+                                : p.name.find(text) != std::string::npos ||
+                                      p.mobile.find(text) != std::string::npos;
+          if (hit) hits.push_back(i);
+        }
+        return hits;
+      },
+      [weak, generation](std::vector<size_t> hits) {
+        auto self = weak.lock();
+        if (!self || generation != self->searchGeneration_) return;
+        self->searching_ = false;
+        auto panel = self->panel_.lock();
+        if (!panel) return;
+        self->noHitL_->setHidden(!hits.empty());
+        self->hits_ = std::move(hits);
+        panel->listView()->reloadData();
+      });
+}
+
+const BookPerson* BookPickList::shownAt(int row) const {
+  if (row < 0 || !people_) return nullptr;
+  const auto i = static_cast<size_t>(row);
+  if (hits_) return i < hits_->size() ? &(*people_)[(*hits_)[i]] : nullptr;
+  return i < people_->size() ? &(*people_)[i] : nullptr;
+}
+
+size_t BookPickList::shownRows() const {
+  if (!people_) return 0;
+  return hits_ ? hits_->size() : people_->size();
 }
 
 std::string BookPickList::rowText(const BookPerson& person) {
@@ -191,14 +285,13 @@ std::string BookPickList::rowText(const BookPerson& person) {
 }
 
 int BookPickList::popoverListViewNumberOfRowsInSection(PopoverListPanel&, int) {
-  return static_cast<int>(people_.size());
+  return static_cast<int>(shownRows());
 }
 
 platform::ui::TableViewCellPtr BookPickList::popoverListViewCellForIndexPath(
     PopoverListPanel& panel, const platform::ui::IndexPath& path) {
-  const bool inside = path.row >= 0 && static_cast<size_t>(path.row) < people_.size();
-  return pickListCell(panel, path, inside ? rowText(people_[static_cast<size_t>(path.row)]) : "",
-                      people_.size());
+  const BookPerson* person = shownAt(path.row);
+  return pickListCell(panel, path, person ? rowText(*person) : "", shownRows());
 }
 
 platform::ui::TableViewCellPtr pickListCell(PopoverListPanel& panel,
@@ -225,9 +318,10 @@ std::optional<double> BookPickList::popoverListViewHeightForRowAtIndexPath(
 
 void BookPickList::popoverListViewDidSelectIndexPath(PopoverListPanel&,
                                                      const platform::ui::IndexPath& path) {
-  if (path.row < 0 || static_cast<size_t>(path.row) >= people_.size() || !chosen_) return;
+  const BookPerson* shown = shownAt(path.row);
+  if (!shown || !chosen_) return;
   // A copy: the form may open the list again from its callback.
-  const BookPerson person = people_[static_cast<size_t>(path.row)];
+  const BookPerson person = *shown;
   chosen_(person);
 }
 

@@ -2,12 +2,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "kit/popover_list_panel.h"
 #include "kit/requests.h"
 #include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "platform/ui/text_field.h"
 
 class AnswerListReader;
 
@@ -56,6 +59,13 @@ using BookListReading = std::function<std::function<std::unique_ptr<AnswerListRe
     int64_t code, uint64_t signIn, uint64_t clearings)>;
 void setBookListReading(BookListReading reading);
 
+// Whether a person answers a search typed over the pick list, as the book's
+// own search answers it (name, pinyin initials, mobile), given by the book's
+// area; without one, a part of the name or the mobile.
+using BookSearchRule = std::function<bool(const std::string& name, const std::string& mobile,
+                                          const std::string& text)>;
+void setBookSearchRule(BookSearchRule rule);
+
 // The pick list of the book beside a form's typed person fields: open()
 // reads the book off the main thread, then shows its customers in the
 // pick-list panel ("选择客户", a name and a mobile number a row). A row
@@ -65,7 +75,9 @@ void setBookListReading(BookListReading reading);
 // are fetched first, as the book fetches them (its wait "正在获取,请稍候",
 // its failure alerts), into the book's one store, and read from there. A
 // book still empty, or one that cannot be read, says so in an alert, and
-// shows no panel. A read whose sign-in ended
+// shows no panel. A search field over the rows searches the book as the
+// book's own search does, as the agent types, off the main thread; a search
+// without hits says kNoHitText. A read whose sign-in ended
 // meanwhile shows nothing. The owner (the form) keeps it; it calls
 // `chosen` only while it lives.
 class BookPickList : public PopoverListPanelDataSource,
@@ -74,6 +86,9 @@ class BookPickList : public PopoverListPanelDataSource,
  public:
   static constexpr double kRowHeight = 44;
   static constexpr double kPanelWidth = 280;
+  static constexpr double kSearchHeight = 40;
+  static constexpr const char* kSearchPlaceholder = "姓名、拼音首字母或手机号";
+  static constexpr const char* kNoHitText = "未找到相关客户";
 
   // The requests of a fetch belong to the owner (the form).
   static std::shared_ptr<BookPickList> make(std::function<void(const BookPerson&)> chosen,
@@ -84,7 +99,14 @@ class BookPickList : public PopoverListPanelDataSource,
   void open();
   bool reading() const { return reading_; }
   std::shared_ptr<PopoverListPanel> panel() const { return panel_.lock(); }
-  const std::vector<BookPerson>& people() const { return people_; }
+  // The book as read, in its order (shared with a search, never copied).
+  const std::vector<BookPerson>& people() const;
+  // The rows shown: the book, or a search's hits.
+  size_t shownRows() const;
+  const BookPerson* shownAt(int row) const;
+  const std::shared_ptr<platform::ui::TextField>& searchField() const { return searchField_; }
+  const std::shared_ptr<platform::ui::Label>& noHitL() const { return noHitL_; }
+  bool searching() const { return searching_; }
   // A row's text: the name, then the mobile number (the document number
   // when there is none).
   static std::string rowText(const BookPerson& person);
@@ -106,9 +128,15 @@ class BookPickList : public PopoverListPanelDataSource,
   // Fetches the book's list of kBookCodes[i], then the next; then reads the
   // book again. A list that fails ends the reading (the kit has said why).
   void fetchList(size_t i);
+  void search();
 
   std::function<void(const BookPerson&)> chosen_;
-  std::vector<BookPerson> people_;
+  std::shared_ptr<const std::vector<BookPerson>> people_;
+  std::optional<std::vector<size_t>> hits_;  // a search's rows, as places in people_
+  std::shared_ptr<platform::ui::TextField> searchField_;
+  std::shared_ptr<platform::ui::Label> noHitL_;
+  uint64_t searchGeneration_ = 0;
+  bool searching_ = false;
   std::weak_ptr<PopoverListPanel> panel_;
   bool reading_ = false;
   bool fetched_ = false;  // this opening has fetched the book once

@@ -328,6 +328,59 @@ TEST_F(PersonFromTheBook, APersonKnownByNameAndMobileAloneIsOffered) {
   EXPECT_EQ(form->phoneF()->text(), kOnlyMobile.mobile);
 }
 
+// The pick list searches the book as the book's own search does, as the
+// agent types: pinyin initials, a part of the name, a part of the mobile; a
+// search without hits says so; a hit chosen fills the form.
+TEST_F(PersonFromTheBook, ThePickListSearchesTheBookAsTheBookDoes) {
+  constexpr Customer kOnlyMobile = {"赵敏", "", "", "", "13900001111", "ZHAO MIN"};
+  writeBook({kMother}, {kDaughter, kOnlyMobile});
+  auto form = std::make_shared<NewCustomerController>();
+  stack()->pushViewController(form, false);
+  driver.settle();
+  ASSERT_EQ(openBook(form->bookBtn(), form->bookPick()).size(), 3u);
+  auto pick = form->bookPick();
+  auto field = pick->searchField();
+  ASSERT_TRUE(field && field->superview());
+  // Over the rows, inside the panel, clear of the title.
+  const auto panelBounds = pick->panel()->bounds();
+  EXPECT_LE(field->frame().maxY(), pick->panel()->listView()->frame().minY());
+  EXPECT_GE(field->frame().minY(), pick->panel()->titleView()->frame().maxY());
+  EXPECT_TRUE(panelBounds.contains(field->frame())) << "the field is cut";
+  auto shown = [&](const std::string& typed) {
+    field->setText("");
+    EXPECT_TRUE(driver.typeInto(field, typed));
+    EXPECT_TRUE(waitFor([&] { return !pick->searching(); }));
+    driver.settle();
+    std::vector<std::string> rows;
+    auto list = pick->panel()->listView();
+    for (int i = 0; i < list->numberOfRowsInSection(0); ++i)
+      if (auto cell = list->cellForRowAtIndexPath({0, i}))
+        rows.push_back(cell->textLabel()->text());
+    return rows;
+  };
+  const struct {
+    std::string typed;
+    std::vector<std::string> rows;
+  } searches[] = {
+      {"lxy", {"林晓雨  13677778888"}},
+      {"ZM", {"赵敏  13900001111"}},
+      {"王", {"王芳  13812345678"}},
+      {"0000111", {"赵敏  13900001111"}},
+      {"没有这个人", {}},
+  };
+  for (const auto& s : searches) {
+    SCOPED_TRACE(s.typed);
+    EXPECT_EQ(shown(s.typed), s.rows);
+    EXPECT_EQ(pick->noHitL()->isHidden(), !s.rows.empty()) << "a search without hits says so";
+  }
+  EXPECT_EQ(shown("zm").size(), 1u);
+  auto panel = pick->panel();
+  panel->didSelectRowAtIndexPath(*panel->listView(), {0, 0});
+  driver.settle();
+  EXPECT_EQ(form->nameF()->text(), kOnlyMobile.name);
+  EXPECT_EQ(form->phoneF()->text(), kOnlyMobile.mobile);
+}
+
 TEST(BookPersonAge, CountedAsTheFormsCountAnAge) {
   const std::string year = std::to_string(identity_card::currentYear());
   auto person = [](std::string gender, std::string birthday, std::string certiCode) {
