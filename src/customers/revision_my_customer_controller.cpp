@@ -4,6 +4,7 @@
 
 #include "customers/customer_book_list.h"
 #include "customers/customer_search.h"
+#include "customers/my_custom_controller.h"
 #include "customers/revision_add_customer_controller.h"
 #include "customers/revision_select_view.h"
 #include "customers/revison_detail_customer_controller.h"
@@ -179,8 +180,21 @@ void Revision_MyCustomerController::openSearch(platform::ui::Control&) {
   const auto screen = platform::ui::Screen::main().bounds();
   if (!searchField_) {
     auto self = sharedAs<Revision_MyCustomerController>();
+    // The older list of online-registered people keeps its own search,
+    // a tap away.
+    olderBut_ = std::make_shared<platform::ui::Button>(
+        Rect(screen.width() - 10 - kOlderWidth, kStripHeight + 7, kOlderWidth, kSearchHeight - 14));
+    olderBut_->setTitle("线上客户");
+    olderBut_->setTitleColor(Color_Process::colorWithHexString("#b35900"));
+    olderBut_->titleLabel()->setFont(platform::ui::Font::systemFont(13));
+    olderBut_->layer().setBorderColor(Color_Process::colorWithHexString("#b35900"));
+    olderBut_->layer().setBorderWidth(1);
+    olderBut_->layer().setCornerRadius(4);
+    olderBut_->setOutletName("olderBut");
+    olderBut_->addAction(platform::ui::kControlEventTouchUpInside,
+                         weakAction(self, &Revision_MyCustomerController::openOlderList));
     searchField_ = std::make_shared<platform::ui::TextField>(
-        Rect(10, kStripHeight + 5, screen.width() - 20, kSearchHeight - 10));
+        Rect(10, kStripHeight + 5, screen.width() - 28 - kOlderWidth, kSearchHeight - 10));
     searchField_->setBorderStyle(platform::ui::TextBorderStyle::RoundedRect);
     searchField_->setFont(platform::ui::Font::systemFont(15));
     searchField_->setPlaceholder(kSearchPlaceholder);
@@ -210,12 +224,19 @@ void Revision_MyCustomerController::openSearch(platform::ui::Control&) {
     searchField_->resignFirstResponder();
     searchField_->setText("");
     searchField_->removeFromSuperview();
+    olderBut_->removeFromSuperview();
     runSearch(RmObj_->currentIndex());
     return;
   }
   searchT_->setFrame(Rect(0, top, screen.width(), screen.height() - 64 - top));
   view()->addSubview(searchField_);
+  view()->addSubview(olderBut_);
   searchField_->becomeFirstResponder();
+}
+
+void Revision_MyCustomerController::openOlderList(platform::ui::Control&) {
+  if (auto nav = navigationController())
+    nav->pushViewController(std::make_shared<MyCustomController>(), true);
 }
 
 void Revision_MyCustomerController::runSearch(int64_t tab) {
@@ -369,6 +390,7 @@ void Revision_MyCustomerController::OnclickCustomerTag(int64_t tag) {
   // An open search looks in the tab now shown.
   if (searchField_ && searchField_->superview()) {
     view()->bringSubviewToFront(searchField_);
+    view()->bringSubviewToFront(olderBut_);
     runSearch(tag);
   }
 }

@@ -95,6 +95,11 @@ class Revision_MyCustomerController : public UINavigationExtends,
   const std::shared_ptr<platform::ui::Button>& searchBut() const { return searchBut_; }
   void openSearch(platform::ui::Control& sender);
   static constexpr double kSearchHeight = 44;
+  static constexpr double kOlderWidth = 72;
+  // "线上客户" beside the search field: the older list of online-registered
+  // people (MyCustomController), with its own search.
+  const std::shared_ptr<platform::ui::Button>& olderBut() const { return olderBut_; }
+  void openOlderList(platform::ui::Control& sender);
   // The words of the book's search wherever it is offered (its pick list too).
   static constexpr const char* kSearchPlaceholder = kit::BookPickList::kSearchPlaceholder;
   static constexpr const char* kNoHitText = kit::BookPickList::kNoHitText;
@@ -142,6 +147,7 @@ class Revision_MyCustomerController : public UINavigationExtends,
   std::shared_ptr<platform::ui::Button> refreshBut_;
   std::shared_ptr<platform::ui::Button> searchBut_;
   std::shared_ptr<platform::ui::TextField> searchField_;
+  std::shared_ptr<platform::ui::Button> olderBut_;
   std::shared_ptr<Revision_CustomerTable> searchT_;
   std::shared_ptr<platform::ui::Label> noHitL_;
   uint64_t searchGeneration_ = 0;

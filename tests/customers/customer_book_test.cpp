@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "customers/customer_fixture.h"
+#include "customers/my_custom_controller.h"
 #include "customers/pinyin_converter.h"
 #include "customers/revision_my_customer_controller.h"
 #include "customers/revison_detail_customer_controller.h"
@@ -650,6 +651,14 @@ TEST_F(CustomerBookTest, TheSearchIconSearchesTheBooksOwnTabsAsAPersonTypes) {
   ASSERT_TRUE(detail) << driver.dump();
   EXPECT_EQ(detail->typeFlag(), 2);
   EXPECT_EQ(detail->customer()->customerId, hit->customerId);
+  stack()->popViewControllerAnimated(false);
+  waitForAnswers();
+  // The older list of online-registered people keeps its own search, beside the book's.
+  ASSERT_TRUE(book->olderBut() && inView(book, book->olderBut()));
+  EXPECT_LE(field->frame().maxX(), book->olderBut()->frame().minX());
+  ASSERT_TRUE(driver.tap(book->olderBut()));
+  waitForAnswers();
+  EXPECT_TRUE(std::dynamic_pointer_cast<MyCustomController>(topOfStack())) << driver.dump();
   stack()->popViewControllerAnimated(false);
   waitForAnswers();
   // Closed, the tab's whole list is back.
