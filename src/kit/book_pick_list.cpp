@@ -80,13 +80,15 @@ BookRead readCustomerBook() {
     }
     for (auto& customer : part.customers) {
       if (!customer || textOf(customer->name).empty()) continue;
-      keyed.emplace_back(textOf(customer->pinY),
-                         BookPerson{.name = textOf(customer->name),
-                                    .gender = textOf(customer->gender),
-                                    .birthday = textOf(customer->birthday),
-                                    .certiType = textOf(customer->certiType),
-                                    .certiCode = textOf(customer->certiCode),
-                                    .mobile = textOf(customer->phone)});
+      const std::string key = textOf(customer->pinY);
+      keyed.emplace_back(
+          key, BookPerson{.name = textOf(customer->name),
+                          .gender = textOf(customer->gender),
+                          .birthday = textOf(customer->birthday),
+                          .certiType = textOf(customer->certiType),
+                          .certiCode = textOf(customer->certiCode),
+                          .mobile = textOf(customer->phone),
+                          .letter = !key.empty() && key[0] >= 'A' && key[0] <= 'Z' ? key[0] : '#'});
       customer.reset();  // each record goes as its person is made
     }
   }
@@ -101,7 +103,11 @@ BookRead readCustomerBook() {
     return lettered(a.first) && a.first < b.first;
   });
   read.people.reserve(keyed.size());
-  for (auto& [key, person] : keyed) read.people.push_back(std::move(person));
+  for (auto& [key, person] : keyed) {
+    if (read.sections.empty() || read.sections.back().first != person.letter)
+      read.sections.emplace_back(person.letter, read.people.size());
+    read.people.push_back(std::move(person));
+  }
   return read;
 }
 
@@ -184,6 +190,7 @@ void BookPickList::bookRead(BookRead read) {
     return;
   }
   people_ = std::make_shared<const std::vector<BookPerson>>(std::move(read.people));
+  sections_ = std::move(read.sections);
   hits_.reset();
   // As many rows as the window holds under the search; the rest scroll.
   const double room = platform::ui::Screen::main().bounds().height() - 33 - 20 - 32 - kSearchHeight;
@@ -199,8 +206,12 @@ void BookPickList::bookRead(BookRead read) {
   list->setScrollEnabled(true);
   list->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
   const auto listFrame = list->frame();
-  list->setFrame(platform::ui::Rect(listFrame.x(), listFrame.y() + kSearchHeight, listFrame.width(),
-                                    listFrame.height() - kSearchHeight));
+  // The rows make room for the search above and the index beside them.
+  const platform::ui::Rect rowsFrame(listFrame.x(), listFrame.y() + kSearchHeight,
+                                     listFrame.width() - kIndexWidth,
+                                     listFrame.height() - kSearchHeight);
+  list->setFrame(rowsFrame);
+  makeIndex(*panel, rowsFrame);
   // The book's search, as the book searches: name, pinyin initials, mobile.
   searchField_ = std::make_shared<platform::ui::TextField>(
       platform::ui::Rect(8, listFrame.y() + 4, kPanelWidth - 16, kSearchHeight - 8));
@@ -231,6 +242,7 @@ void BookPickList::search() {
   const std::string text(platform::trimmed(searchField_ ? searchField_->text() : ""));
   auto panel = panel_.lock();
   if (!panel || !people_) return;
+  if (indexView_) indexView_->setHidden(!text.empty());
   if (text.empty()) {
     searching_ = false;
     hits_.reset();
@@ -265,6 +277,45 @@ void BookPickList::search() {
         self->hits_ = std::move(hits);
         panel->listView()->reloadData();
       });
+}
+
+void BookPickList::makeIndex(PopoverListPanel& panel, const platform::ui::Rect& list) {
+  std::string letters;
+  for (const auto& [letter, row] : sections_) letters += letter;
+  indexView_ = std::make_shared<platform::ui::View>(
+      platform::ui::Rect(list.maxX(), list.y(), kIndexWidth, list.height()));
+  indexView_->setOutletName("bookPickIndex");
+  const double step = list.height() / static_cast<double>(std::max<size_t>(letters.size(), 1));
+  const double height = std::min(step, 20.0);
+  std::weak_ptr<BookPickList> weak = weak_from_this();
+  for (size_t i = 0; i < letters.size(); ++i) {
+    const char letter = letters[i];
+    auto button = std::make_shared<platform::ui::Button>(
+        platform::ui::Rect(0, static_cast<double>(i) * height, kIndexWidth, height));
+    button->setTitle(std::string(1, letter));
+    button->setTitleColor(Color_Process::colorWithHexString(kButtonText));
+    button->titleLabel()->setFont(platform::ui::Font::systemFont(std::min(11.0, height - 1)));
+    button->addAction(platform::ui::kControlEventTouchUpInside,
+                      [weak, letter](platform::ui::Control&) {
+                        if (auto self = weak.lock()) self->jumpTo(letter);
+                      });
+    indexView_->addSubview(button);
+  }
+  panel.addSubview(indexView_);
+}
+
+std::optional<size_t> BookPickList::firstRowOf(char letter) const {
+  for (const auto& [section, row] : sections_)
+    if (section == letter) return row;
+  return std::nullopt;
+}
+
+void BookPickList::jumpTo(char letter) {
+  auto panel = panel_.lock();
+  const auto row = firstRowOf(letter);
+  if (!panel || !row || hits_) return;
+  panel->listView()->scrollToRowAtIndexPath({0, static_cast<int>(*row)},
+                                            platform::ui::TableViewScrollPosition::Top, false);
 }
 
 const BookPerson* BookPickList::shownAt(int row) const {

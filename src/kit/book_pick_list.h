@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/popover_list_panel.h"
@@ -25,6 +26,7 @@ struct BookPerson {
   std::string certiType;  // document type code, "1" the resident identity card
   std::string certiCode;
   std::string mobile;
+  char letter = '#';  // the book's section: the name's pinyin initial, "#" for none
 
   // "男" or "女"; "" for another gender.
   std::string sexText() const;
@@ -38,6 +40,8 @@ struct BookPerson {
 // names, then the names without a letter), or why it could not be read.
 struct BookRead {
   std::vector<BookPerson> people;
+  // The book's sections: each letter with its first row in people.
+  std::vector<std::pair<char, size_t>> sections;
   std::string failure;  // "" when it was read
 };
 
@@ -87,6 +91,7 @@ class BookPickList : public PopoverListPanelDataSource,
   static constexpr double kRowHeight = 44;
   static constexpr double kPanelWidth = 280;
   static constexpr double kSearchHeight = 40;
+  static constexpr double kIndexWidth = 18;
   static constexpr const char* kSearchPlaceholder = "姓名、拼音首字母或手机号";
   static constexpr const char* kNoHitText = "未找到相关客户";
 
@@ -107,6 +112,13 @@ class BookPickList : public PopoverListPanelDataSource,
   const std::shared_ptr<platform::ui::TextField>& searchField() const { return searchField_; }
   const std::shared_ptr<platform::ui::Label>& noHitL() const { return noHitL_; }
   bool searching() const { return searching_; }
+  // The book's A-Z index at the panel's right: a letter for each section
+  // the book holds, a tap taking the list to the section's first row. It
+  // shows over the whole book, not over a search's hits.
+  const std::shared_ptr<platform::ui::View>& indexView() const { return indexView_; }
+  // The row a letter of the index leads to (none for a letter the book lacks).
+  std::optional<size_t> firstRowOf(char letter) const;
+  void jumpTo(char letter);
   // A row's text: the name, then the mobile number (the document number
   // when there is none).
   static std::string rowText(const BookPerson& person);
@@ -129,12 +141,15 @@ class BookPickList : public PopoverListPanelDataSource,
   // book again. A list that fails ends the reading (the kit has said why).
   void fetchList(size_t i);
   void search();
+  void makeIndex(PopoverListPanel& panel, const platform::ui::Rect& list);
 
   std::function<void(const BookPerson&)> chosen_;
   std::shared_ptr<const std::vector<BookPerson>> people_;
   std::optional<std::vector<size_t>> hits_;  // a search's rows, as places in people_
   std::shared_ptr<platform::ui::TextField> searchField_;
   std::shared_ptr<platform::ui::Label> noHitL_;
+  std::shared_ptr<platform::ui::View> indexView_;
+  std::vector<std::pair<char, size_t>> sections_;
   uint64_t searchGeneration_ = 0;
   bool searching_ = false;
   std::weak_ptr<PopoverListPanel> panel_;

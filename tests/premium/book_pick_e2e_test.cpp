@@ -381,6 +381,50 @@ TEST_F(PersonFromTheBook, ThePickListSearchesTheBookAsTheBookDoes) {
   EXPECT_EQ(form->phoneF()->text(), kOnlyMobile.mobile);
 }
 
+// The book's A-Z index beside the pick list: a letter for each section the
+// book holds, a tap taking the list to that section's first row; a search
+// shows its hits without it.
+TEST_F(PersonFromTheBook, TheIndexTakesTheListToALetter) {
+  std::vector<std::string> names, keys, mobiles;
+  for (char c = 'A'; c <= 'T'; ++c) {
+    names.push_back(std::string("客户") + c);
+    keys.push_back(std::string(1, c) + " KE HU");
+    mobiles.push_back("1390000" + std::to_string(1000 + (c - 'A')));
+  }
+  std::vector<Customer> book;
+  for (size_t i = 0; i < names.size(); ++i)
+    book.push_back({names[i].c_str(), "", "", "", mobiles[i].c_str(), keys[i].c_str()});
+  // Half old customers, half prospects: one index over both.
+  writeBook(std::vector<Customer>(book.begin() + 10, book.end()),
+            std::vector<Customer>(book.begin(), book.begin() + 10));
+  auto form = std::make_shared<NewCustomerController>();
+  stack()->pushViewController(form, false);
+  driver.settle();
+  ASSERT_EQ(openBook(form->bookBtn(), form->bookPick()).size() > 0, true);
+  auto pick = form->bookPick();
+  auto index = pick->indexView();
+  ASSERT_TRUE(index && index->superview() && !index->isHidden());
+  std::string letters;
+  for (const auto& v : index->subviews())
+    if (auto button = std::dynamic_pointer_cast<platform::ui::Button>(v))
+      letters += button->currentTitle();
+  EXPECT_EQ(letters, "ABCDEFGHIJKLMNOPQRST");
+  auto list = pick->panel()->listView();
+  EXPECT_LE(list->frame().maxX(), index->frame().minX()) << "the rows run under the index";
+  ASSERT_TRUE(driver.tap(index->subviews()[5]));  // F
+  driver.settle();
+  auto first = list->cellForRowAtIndexPath({0, 5});
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->textLabel()->text(), "客户F  13900001005");
+  EXPECT_NEAR(list->contentOffset().y, 5 * kit::BookPickList::kRowHeight, 0.5);
+  pick->searchField()->setText("");
+  ASSERT_TRUE(driver.typeInto(pick->searchField(), "khp"));
+  ASSERT_TRUE(waitFor([&] { return !pick->searching(); }));
+  driver.settle();
+  EXPECT_TRUE(index->isHidden()) << "the index is the book's, not the hits'";
+  EXPECT_EQ(list->numberOfRowsInSection(0), 1);
+}
+
 TEST(BookPersonAge, CountedAsTheFormsCountAnAge) {
   const std::string year = std::to_string(identity_card::currentYear());
   auto person = [](std::string gender, std::string birthday, std::string certiCode) {
