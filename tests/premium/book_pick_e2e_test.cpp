@@ -212,6 +212,9 @@ TEST_F(PersonFromTheBook, TheCouponGiftTakesTheNameAndMobileOfTheCustomerChosen)
   form->setCouponId("000123");
   stack()->pushViewController(form, false);
   driver.settle();
+  // Typed, the name keeps to the kit's length of a name.
+  ASSERT_TRUE(typeField(form->nameF(), std::string(60, 'a')));
+  EXPECT_EQ(form->nameF()->text(), std::string(30, 'a'));
   openBook(form->bookBtn(), form->bookPick());
   ASSERT_TRUE(chooseFromBook(form->bookPick(), kDaughter));
   EXPECT_EQ(form->nameF()->text(), kDaughter.name);
