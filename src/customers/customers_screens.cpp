@@ -3,6 +3,8 @@
 #include "customers/account_detail_view_controller.h"
 #include "customers/area_pickers.h"
 #include "customers/bank_area_pickers.h"
+#include "customers/customer_book_list.h"
+#include "customers/customer_search.h"
 #include "customers/job_choose_view_controller.h"
 #include "customers/my_custom_controller.h"
 #include "customers/new_customer_controller.h"
@@ -11,6 +13,7 @@
 #include "customers/revision_my_customer_controller.h"
 #include "customers/revision_purchased_s_controller.h"
 #include "customers/revison_detail_customer_controller.h"
+#include "kit/book_pick_list.h"
 #include "kit/customer_picker.h"
 #include "kit/screen_registry.h"
 #include "service/codec/json_values.h"
@@ -38,6 +41,10 @@ std::shared_ptr<Old_Prospective_CuModel> personOf(const nlohmann::json& setup) {
 }  // namespace
 
 void registerCustomersScreens() {
+  // A form's pick list fetches the book as the book does, into its one store.
+  kit::setBookListReading(customerListReading);
+  kit::setBookSearchRule([](const std::string& name, const std::string& mobile,
+                            const std::string& text) { return answersSearch(name, mobile, text); });
   // {"needReturnInfo": true}: the picker of campaign targets (kit::openCustomerPicker).
   kit::registerScreen(kit::kCustomerPickerClass, [](const nlohmann::json& setup) {
     auto book = std::make_shared<Revision_MyCustomerController>();

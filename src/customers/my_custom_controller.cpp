@@ -1,10 +1,9 @@
 #include "customers/my_custom_controller.h"
 
-#include <cctype>
 #include <cmath>
 
 #include "customers/account_detail_view_controller.h"
-#include "customers/pinyin_converter.h"
+#include "customers/customer_search.h"
 #include "kit/alerts.h"
 #include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
@@ -32,43 +31,6 @@ constexpr int64_t kCustomersTab = 2;
 
 bool empty(const std::optional<std::string>& text) {
   return !text || text->empty();
-}
-
-bool contains(const std::optional<std::string>& name, const std::string& part) {
-  return name && name->find(part) != std::string::npos;
-}
-
-// The initials of a name's characters in pinyin ("王芳" WF), the surname read
-// as one.
-std::string pinyinInitials(const std::string& name) {
-  std::string initials;
-  for (size_t i = 0; i < name.size();) {
-    const auto lead = static_cast<unsigned char>(name[i]);
-    const size_t length = lead < 0x80    ? 1
-                          : lead >= 0xF0 ? 4
-                          : lead >= 0xE0 ? 3
-                          : lead >= 0xC0 ? 2
-                                         : 1;
-    const char letter = PinyinConverter::sectionLetter(
-        std::string_view(name).substr(i, length),
-        i == 0 ? PinyinConverter::Reading::kName : PinyinConverter::Reading::kDefault);
-    if (letter != '#') initials += letter;
-    i += length;
-  }
-  return initials;
-}
-
-// Whether a person answers a search: a part of the name, of the mobile, or
-// of the name's pinyin initials (in either case).
-bool answersSearch(const std::optional<std::string>& name, const std::optional<std::string>& mobile,
-                   const std::string& text) {
-  if (contains(name, text) || contains(mobile, text)) return true;
-  std::string letters;
-  for (char c : text) {
-    if (!std::isalpha(static_cast<unsigned char>(c))) return false;
-    letters += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return name && pinyinInitials(*name).find(letters) != std::string::npos;
 }
 
 }  // namespace
@@ -398,11 +360,11 @@ void MyCustomController::OnclickCustomerTag(int64_t tag) {
   if (came && currentCount() == 0) showEmptyLabel();
 }
 
-void MyCustomController::showEmptyLabel() {
+void MyCustomController::showEmptyLabel(const std::string& text) {
   // One label: both lists refused would lay two, printed over each other.
   removeEmptyLabels();
   auto label = std::make_shared<platform::ui::Label>(view()->bounds());
-  label->setText("未获取到数据");
+  label->setText(text);
   label->setTextAlignment(platform::ui::TextAlignment::Center);
   label->setBackgroundColor(platform::ui::Color::clearColor());
   label->setTextColor(Color_Process::colorWithHexString("#878b80"));
@@ -442,10 +404,12 @@ bool MyCustomController::textFieldShouldReturn(platform::ui::TextField& field) {
 
 void MyCustomController::findOutSpecifiedCustomer(platform::ui::TextField& field) {
   const std::string text = field.text();
+  removeEmptyLabels();
   if (text.empty()) {
     searchTable_->setHidden(true);
     myTable()->setHidden(false);
     myTable()->reloadData();
+    if (currentCount() == 0) showEmptyLabel();
     return;
   }
   searchedDataArr_.clear();
@@ -457,10 +421,11 @@ void MyCustomController::findOutSpecifiedCustomer(platform::ui::TextField& field
       if (answersSearch(p->recommenderName, p->recommenderPhone, text))
         searchedDataArr_.push_back(p);
   }
-  const bool found = !searchedDataArr_.empty();
-  searchTable_->setHidden(!found);
-  myTable()->setHidden(found);
-  if (found) searchTable_->reloadData();
+  // A search that finds nobody says so: the list is not what it found.
+  searchTable_->setHidden(false);
+  myTable()->setHidden(true);
+  searchTable_->reloadData();
+  if (searchedDataArr_.empty()) showEmptyLabel(kNoHitText);
 }
 
 std::shared_ptr<MyCustomRecord> MyCustomController::recordAt(int row) const {

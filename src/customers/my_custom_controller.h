@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "customers/my_custom_records.h"
+#include "kit/book_pick_list.h"
 #include "kit/customer_view.h"
 #include "kit/drag_refresh_list_controller.h"
 #include "kit/requests.h"
@@ -51,6 +52,8 @@ class MyCustomController : public DragRefreshListController,
   static constexpr double kRowHeight = 43;
   static constexpr double kStripHeight = 47;
   static constexpr int64_t kEmptyLabelTag = 9999;
+  // What a search that finds nobody says.
+  static constexpr const char* kNoHitText = kit::BookPickList::kNoHitText;
 
   ~MyCustomController() override;
   void viewDidLoad() override;
@@ -102,7 +105,9 @@ class MyCustomController : public DragRefreshListController,
   void listArrived(bool customers, const nlohmann::json& result);
   void listRefused(bool customers, const nlohmann::json& message);
   void showField();
-  void showEmptyLabel();
+  // The label over the list: "未获取到数据" for a list without rows, or
+  // the words of a search that found nobody.
+  void showEmptyLabel(const std::string& text = "未获取到数据");
   void removeEmptyLabels();
   // Asks for a page of one list, under an overlay with that text when given.
   void send(const std::string& code, int64_t pageNo, bool customers,

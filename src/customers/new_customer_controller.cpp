@@ -3,6 +3,7 @@
 #include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "kit/coupon_gift.h"
+#include "kit/field_rules.h"
 #include "kit/look.h"
 #include "kit/text_message_road.h"
 #include "kit/tip_view.h"
@@ -77,12 +78,17 @@ void NewCustomerController::viewDidLoad() {
                       platform::ui::kControlEventTouchUpInside);
   view()->addSubview(bookBtn_);
   std::weak_ptr<NewCustomerController> chooser = self;
-  bookPick_ = kit::BookPickList::make([chooser](const kit::BookPerson& person) {
-    if (auto form = chooser.lock()) form->personChosen(person);
-  });
+  bookPick_ = kit::BookPickList::make(
+      [chooser](const kit::BookPerson& person) {
+        if (auto form = chooser.lock()) form->personChosen(person);
+      },
+      *this);
   phoneF_ = field(Rect(10, 60, width - 20, 45), "phone.png", "手机号码");
   phoneF_->setKeyboardType(platform::ui::KeyboardType::NumbersAndPunctuation);
   phoneF_->setOutletName("phoneF");
+  // Each keeps to the kit's length of its kind as it is typed.
+  kit::limitToKind(*nameF_, kit::FieldKind::kName);
+  kit::limitToKind(*phoneF_, kit::FieldKind::kMobile);
   view()->addSubview(phoneF_);
 
   handselBut_ = std::make_shared<platform::ui::Button>(Rect(10, 125, width - 20, 44),

@@ -6,6 +6,7 @@
 #include "customers/revision_my_customer_controller.h"
 #include "kit/alerts.h"
 #include "kit/color_process.h"
+#include "kit/field_rules.h"
 #include "kit/keyboard_rule.h"
 #include "kit/weak_action.h"
 #include "platform/foundation/notification_center.h"
@@ -39,6 +40,15 @@ std::shared_ptr<CommonItem> item(std::string caption, std::string key,
   row->itemDescList = std::move(texts);
   row->itemParamList = std::move(values);
   return row;
+}
+
+// The kit's rule of the typed rows that ask for a kind of person field.
+std::optional<kit::FieldKind> kindOf(const std::string& key) {
+  if (key == "realName") return kit::FieldKind::kName;
+  if (key == "mobileTel") return kit::FieldKind::kMobile;
+  if (key == "email") return kit::FieldKind::kEmail;
+  if (key == "certiCode") return kit::FieldKind::kIdNumber;
+  return std::nullopt;
 }
 
 std::string strippedPhone(const std::string& phone) {
@@ -197,7 +207,42 @@ void Revision_AddCustomerController::fieldContentChanged(platform::ui::TextField
   if (!currentCell_ || !currentCell_->cellInfoItem()) return;
   const auto& row = *currentCell_->cellInfoItem();
   if (row.itemLeftDesc.empty() || row.itemLeftParam.empty()) return;
+  if (auto kind = kindOf(row.itemLeftParam)) kit::keepToLength(field, *kind);
   setRowValue(row, field.text(), field.text());
+  if (row.itemLeftParam == "certiCode") fillFromIdNumber();
+}
+
+void Revision_AddCustomerController::fillFromIdNumber() {
+  auto value = [this](const char* key) {
+    auto it = tableUpDic_.find(key);
+    return it == tableUpDic_.end() ? std::string() : it->second;
+  };
+  const std::string type = value("certiType");
+  const std::string number = value("certiCode");
+  if ((!type.empty() && type != "1") ||
+      !kit::fieldProblem(kit::FieldKind::kIdNumber, number).empty())
+    return;
+  const auto born = identity_card::soundBirthday(number);
+  const std::string sex = identity_card::sexStrFromIdentityCard(number).value_or("");
+  // What the agent chose or imported stays: the number fills only the blanks.
+  for (size_t i = 0; i < dataArr_.size(); ++i) {
+    const auto& row = *dataArr_[i];
+    if (!value(row.itemLeftParam.c_str()).empty()) continue;
+    std::string shown, sent;
+    if (row.itemLeftParam == "gender" && !sex.empty()) {
+      shown = sex;
+      sent = sex == "男" ? "M" : "F";
+    } else if (row.itemLeftParam == "birthday" && born) {
+      shown = sent = *born;
+    } else {
+      continue;
+    }
+    setRowValue(row, shown, sent);
+    // The row shown takes it in place: a reload would end the typing.
+    if (auto cell = std::dynamic_pointer_cast<CommonCell>(
+            myTable_->cellForRowAtIndexPath({0, static_cast<int>(i)})))
+      cell->rightField()->setText(shown);
+  }
 }
 
 void Revision_AddCustomerController::setRowValue(const CommonItem& row, const std::string& shown,
@@ -280,7 +325,8 @@ void Revision_AddCustomerController::QRDatepickerDidSelected(const std::string& 
   if (!currentCell_) return;
   currentCell_->rightField()->setText(date);
   renewData(*currentCell_->rightField(), *currentCell_);
-  sayIdentityProblem();
+  // Each turn of the wheel lands here: the day is checked against the ID
+  // number once, when the form is confirmed.
 }
 
 std::string Revision_AddCustomerController::identityProblem() const {
@@ -301,7 +347,44 @@ bool Revision_AddCustomerController::sayIdentityProblem() {
 }
 
 void Revision_AddCustomerController::textFieldDidEndEditing(platform::ui::TextField& field) {
-  if (field.outletName() == "certiCode" && !field.text().empty()) sayIdentityProblem();
+  if (field.text().empty()) return;
+  if (field.outletName() == "certiCode") {
+    sayIdentityProblem();
+    return;
+  }
+  // Said where it was typed, as the field is left.
+  if (auto kind = kindOf(field.outletName())) {
+    const std::string problem = kit::fieldProblem(*kind, field.text());
+    if (!problem.empty()) kit::showAlert(problem);
+  }
+}
+
+bool Revision_AddCustomerController::sayFieldProblems() {
+  for (const auto& row : dataArr_) {
+    const auto kind = kindOf(row->itemLeftParam);
+    auto it = tableUpDic_.find(row->itemLeftParam);
+    if (!kind || it == tableUpDic_.end()) continue;
+    // The ID number is checked with its type and the birthday beside it.
+    if (*kind == kit::FieldKind::kIdNumber) continue;
+    const std::string problem = kit::fieldProblem(*kind, it->second);
+    if (!problem.empty()) {
+      kit::showAlert(problem);
+      return false;
+    }
+  }
+  // What is sent is what the rows show: the name trimmed, the mobile as its digits.
+  bool changed = false;
+  for (const auto& row : dataArr_) {
+    const auto kind = kindOf(row->itemLeftParam);
+    auto it = tableUpDic_.find(row->itemLeftParam);
+    if (!kind || it == tableUpDic_.end()) continue;
+    const std::string value = kit::fieldValue(*kind, it->second);
+    if (value == it->second) continue;
+    setRowValue(*row, value, value);
+    changed = true;
+  }
+  if (changed) myTable_->reloadData();
+  return true;
 }
 
 void Revision_AddCustomerController::renewData(platform::ui::TextField& field, CommonCell& cell) {
@@ -345,12 +428,12 @@ bool Revision_AddCustomerController::checkInfo() {
                                                           {"birthday", "请选择生日"}};
   for (const auto& [key, message] : required) {
     auto it = tableUpDic_.find(key);
-    if (it == tableUpDic_.end() || it->second.empty()) {
+    if (it == tableUpDic_.end() || kit::blank(it->second)) {
       kit::showAlert(message);
       return false;
     }
   }
-  return sayIdentityProblem();
+  return sayFieldProblems() && sayIdentityProblem();
 }
 
 void Revision_AddCustomerController::completeNewInfo(platform::ui::Control&) {

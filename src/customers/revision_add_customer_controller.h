@@ -22,9 +22,11 @@
 // The form that adds a prospective customer ("新增客户"): eight rows (name,
 // gender, phone, address, e-mail, document type, document number,
 // birthday), "确 认" at the bottom and "通讯录" on the bar, which opens the
-// address-book import. Confirming checks name, phone, gender and birthday
-// and sends "5077"; an accepted customer is posted as
-// "Revision_AddNewCustomer_Success" and the form goes back.
+// address-book import. Name, mobile, e-mail and ID number follow the kit's
+// rules (field_rules.h): each keeps to its length as typed and says what is
+// wrong as it is left. Confirming checks name, phone, gender and birthday,
+// the rows' rules and the birthday against the ID, and sends "5077"; an accepted customer is posted
+// as "Revision_AddNewCustomer_Success" and the form goes back.
 class Revision_AddCustomerController : public UINavigationExtends,
                                        public platform::ui::TableViewDataSource,
                                        public platform::ui::TableViewDelegate,
@@ -78,6 +80,12 @@ class Revision_AddCustomerController : public UINavigationExtends,
   // ("" when nothing), and the alert saying it (false when said).
   std::string identityProblem() const;
   bool sayIdentityProblem();
+  // The name, mobile and e-mail rows against the kit's rules: the first
+  // problem said (false), or the values made what is sent.
+  bool sayFieldProblems();
+  // A sound resident ID number fills the gender and birthday rows still
+  // blank; the agent can change them.
+  void fillFromIdNumber();
   platform::ui::TableViewCellPtr popoverListViewCellForIndexPath(
       PopoverListPanel& panel, const platform::ui::IndexPath& path) override;
   int popoverListViewNumberOfRowsInSection(PopoverListPanel& panel, int section) override;

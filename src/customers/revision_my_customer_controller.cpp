@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "customers/customer_book_list.h"
+#include "customers/customer_search.h"
 #include "customers/my_custom_controller.h"
 #include "customers/revision_add_customer_controller.h"
 #include "customers/revision_select_view.h"
@@ -10,12 +11,15 @@
 #include "customers/sort_group.h"
 #include "kit/alerts.h"
 #include "kit/bar_button_item_create.h"
+#include "kit/color_process.h"
 #include "kit/screen_request.h"
 #include "kit/tip_view.h"
 #include "kit/weak_action.h"
 #include "platform/foundation/background.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/text_pieces.h"
+#include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
@@ -172,14 +176,126 @@ void Revision_MyCustomerController::placeRefreshButton(double x) {
   }
 }
 
-void Revision_MyCustomerController::openSearch(platform::ui::Control& sender) {
-  auto nav = navigationController();
-  if (!nav) return;
-  // The customers' search by name, pinyin initials or mobile, its field
-  // open at once.
-  auto search = std::make_shared<MyCustomController>();
-  nav->pushViewController(search, true);
-  search->showSearchField(sender);
+void Revision_MyCustomerController::openSearch(platform::ui::Control&) {
+  const auto screen = platform::ui::Screen::main().bounds();
+  if (!searchField_) {
+    auto self = sharedAs<Revision_MyCustomerController>();
+    // The older list of online-registered people keeps its own search,
+    // a tap away.
+    olderBut_ = std::make_shared<platform::ui::Button>(
+        Rect(screen.width() - 10 - kOlderWidth, kStripHeight + 7, kOlderWidth, kSearchHeight - 14));
+    olderBut_->setTitle("线上客户");
+    olderBut_->setTitleColor(Color_Process::colorWithHexString("#b35900"));
+    olderBut_->titleLabel()->setFont(platform::ui::Font::systemFont(13));
+    olderBut_->layer().setBorderColor(Color_Process::colorWithHexString("#b35900"));
+    olderBut_->layer().setBorderWidth(1);
+    olderBut_->layer().setCornerRadius(4);
+    olderBut_->setOutletName("olderBut");
+    olderBut_->addAction(platform::ui::kControlEventTouchUpInside,
+                         weakAction(self, &Revision_MyCustomerController::openOlderList));
+    searchField_ = std::make_shared<platform::ui::TextField>(
+        Rect(10, kStripHeight + 5, screen.width() - 28 - kOlderWidth, kSearchHeight - 10));
+    searchField_->setBorderStyle(platform::ui::TextBorderStyle::RoundedRect);
+    searchField_->setFont(platform::ui::Font::systemFont(15));
+    searchField_->setPlaceholder(kSearchPlaceholder);
+    searchField_->setClearButtonMode(platform::ui::TextFieldViewMode::WhileEditing);
+    searchField_->setReturnKeyType(platform::ui::ReturnKeyType::Done);
+    searchField_->setOutletName("bookSearchField");
+    searchField_->addAction(
+        platform::ui::kControlEventEditingChanged,
+        [weak = std::weak_ptr<Revision_MyCustomerController>(self)](platform::ui::Control&) {
+          if (auto book = weak.lock()) book->runSearch(book->RmObj_->currentIndex());
+        });
+    searchT_ = makeTable(false);
+    searchT_->setOutletName("searchT");
+    noHitL_ = std::make_shared<platform::ui::Label>(
+        Rect(0, kStripHeight + kSearchHeight, screen.width(), 60));
+    noHitL_->setTextAlignment(platform::ui::TextAlignment::Center);
+    noHitL_->setFont(platform::ui::Font::systemFont(15));
+    noHitL_->setTextColor(Color_Process::colorWithHexString("#666666"));
+    noHitL_->setOutletName("noHitL");
+  }
+  const bool opening = !searchField_->superview();
+  // The tabs' lists make room for the field while it shows.
+  const double top = kStripHeight + (opening ? kSearchHeight : 0);
+  for (const auto& table : {oldCustomerT_, NCustomerT_, goalCustomerT_})
+    table->setFrame(Rect(0, top, screen.width(), screen.height() - 64 - top));
+  if (!opening) {
+    searchField_->resignFirstResponder();
+    searchField_->setText("");
+    searchField_->removeFromSuperview();
+    olderBut_->removeFromSuperview();
+    runSearch(RmObj_->currentIndex());
+    return;
+  }
+  searchT_->setFrame(Rect(0, top, screen.width(), screen.height() - 64 - top));
+  view()->addSubview(searchField_);
+  view()->addSubview(olderBut_);
+  searchField_->becomeFirstResponder();
+}
+
+void Revision_MyCustomerController::openOlderList(platform::ui::Control&) {
+  if (auto nav = navigationController())
+    nav->pushViewController(std::make_shared<MyCustomController>(), true);
+}
+
+void Revision_MyCustomerController::runSearch(int64_t tab) {
+  const uint64_t generation = ++searchGeneration_;
+  const std::string text(platform::trimmed(searchField_ ? searchField_->text() : std::string()));
+  if (text.empty()) {
+    searching_ = false;
+    if (searchT_) searchT_->removeFromSuperview();
+    if (noHitL_) noHitL_->removeFromSuperview();
+    return;
+  }
+  // The old customers and the prospects are searched where the book keeps
+  // them, off the main thread; the campaign targets, fetched each time and
+  // never kept, in the list the tab holds.
+  std::function<CustomerRecords(bool&)> source;
+  if (tab == kTargetTab) {
+    source = [list = goalCustomerT_->listDataArr](bool&) { return list; };
+  } else {
+    const int flag = tab == kOldTab ? DataBaseSharedInstance::kOldCustomers
+                                    : DataBaseSharedInstance::kProspectiveCustomers;
+    source = [flag](bool& read) {
+      auto stored = DataBaseSharedInstance::sharedInstance().readContent(flag);
+      read = stored.failure == DataBaseSharedInstance::CacheFailure::kNone;
+      return std::move(stored.customers);
+    };
+  }
+  searching_ = true;
+  struct Found {
+    GroupedCustomers grouped;
+    bool read = true;
+  };
+  const uint64_t signIn = SharedInstance::sharedInstance().currentSignIn();
+  std::weak_ptr<Revision_MyCustomerController> weak = sharedAs<Revision_MyCustomerController>();
+  platform::runInBackground<std::shared_ptr<Found>>(
+      [source, text] {
+        auto found = std::make_shared<Found>();
+        found->grouped = groupCustomers(searchedCustomers(source(found->read), text));
+        return found;
+      },
+      [weak, generation, signIn](std::shared_ptr<Found> found) {
+        auto book = weak.lock();
+        // A search typed over since, or asked under an agent who has gone, shows nothing.
+        if (!book || generation != book->searchGeneration_ ||
+            SharedInstance::sharedInstance().signInHasEnded(signIn))
+          return;
+        book->searchFound(std::move(found->grouped), found->read);
+      });
+}
+
+void Revision_MyCustomerController::searchFound(GroupedCustomers grouped, bool read) {
+  searching_ = false;
+  const bool none = grouped.list.empty();
+  show(*searchT_, std::move(grouped));
+  view()->addSubview(searchT_);
+  view()->bringSubviewToFront(searchT_);
+  if (!none && read) return noHitL_->removeFromSuperview();
+  noHitL_->setText(read ? kNoHitText : "无法读取客户列表");
+  view()->addSubview(noHitL_);
+  view()->bringSubviewToFront(noHitL_);
 }
 
 void Revision_MyCustomerController::viewWillAppear(bool animated) {
@@ -271,6 +387,12 @@ void Revision_MyCustomerController::OnclickCustomerTag(int64_t tag) {
   if (tag == kOldTab && table->listDataArr.empty()) getCustomerListType(kOldCode);
   if (tag == kProspectTab && table->listDataArr.empty()) getCustomerListType(kProspectCode);
   if (tag == kTargetTab) getCustomerListType(kTargetCode);
+  // An open search looks in the tab now shown.
+  if (searchField_ && searchField_->superview()) {
+    view()->bringSubviewToFront(searchField_);
+    view()->bringSubviewToFront(olderBut_);
+    runSearch(tag);
+  }
 }
 
 void Revision_MyCustomerController::getCustomerListType(int64_t code) {
@@ -384,7 +506,8 @@ void Revision_MyCustomerController::RC_table(Revision_CustomerTable& table,
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
     return;
   }
-  int tab = &table == oldCustomerT_.get()    ? kOldTab
+  int tab = &table == searchT_.get()         ? static_cast<int>(RmObj_->currentIndex())
+            : &table == oldCustomerT_.get()  ? kOldTab
             : &table == NCustomerT_.get()    ? kProspectTab
             : &table == goalCustomerT_.get() ? kTargetTab
                                              : 0;

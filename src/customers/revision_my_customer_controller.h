@@ -8,13 +8,16 @@
 
 #include "customers/customer_book_list.h"
 #include "customers/revision_customer_table.h"
+#include "kit/book_pick_list.h"
 #include "kit/customer_picker.h"
 #include "kit/customer_view.h"
 #include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/button.h"
+#include "platform/ui/label.h"
 #include "platform/ui/navigation_item.h"
+#include "platform/ui/text_field.h"
 
 // Receives the customer picked in the book's picker mode.
 using Revision_MyCustomerControllerDelegate = CustomerPickerDelegate;
@@ -81,9 +84,30 @@ class Revision_MyCustomerController : public UINavigationExtends,
   const std::shared_ptr<Revision_CustomerTable>& NCustomerT() const { return NCustomerT_; }
   const std::shared_ptr<Revision_CustomerTable>& goalCustomerT() const { return goalCustomerT_; }
   const std::shared_ptr<platform::ui::Button>& refreshBut() const { return refreshBut_; }
-  // The bar's search button: opens the search of the customers.
+  // The bar's search button: opens (or, open, closes) the search field
+  // under the tabs. As the agent types, the tab shown is searched by name,
+  // pinyin initials and mobile (customer_search.h): the old customers and
+  // the prospects where the book keeps them, off the main thread, the
+  // campaign targets in their fetched list. The hits show in their own
+  // lettered list over the tab's, a tap opening the customer as the tab
+  // does; a search without hits says kNoHitText. Another tab searches
+  // again; closing the field brings the tab's whole list back.
   const std::shared_ptr<platform::ui::Button>& searchBut() const { return searchBut_; }
   void openSearch(platform::ui::Control& sender);
+  static constexpr double kSearchHeight = 44;
+  static constexpr double kOlderWidth = 72;
+  // "线上客户" beside the search field: the older list of online-registered
+  // people (MyCustomController), with its own search.
+  const std::shared_ptr<platform::ui::Button>& olderBut() const { return olderBut_; }
+  void openOlderList(platform::ui::Control& sender);
+  // The words of the book's search wherever it is offered (its pick list too).
+  static constexpr const char* kSearchPlaceholder = kit::BookPickList::kSearchPlaceholder;
+  static constexpr const char* kNoHitText = kit::BookPickList::kNoHitText;
+  const std::shared_ptr<platform::ui::TextField>& searchField() const { return searchField_; }
+  const std::shared_ptr<Revision_CustomerTable>& searchT() const { return searchT_; }
+  const std::shared_ptr<platform::ui::Label>& noHitL() const { return noHitL_; }
+  // A search is out and its hits have not shown yet.
+  bool searching() const { return searching_; }
   const platform::ui::BarButtonItemPtr& addItem() const { return addItem_; }
 
   // Groups a table's list A-Z, then "#" for every other name, and reloads it.
@@ -103,6 +127,8 @@ class Revision_MyCustomerController : public UINavigationExtends,
   // Reads the prospects from the cache once, unless an answer came first.
   void readProspects();
   void placeRefreshButton(double x);
+  void runSearch(int64_t tab);
+  void searchFound(GroupedCustomers grouped, bool read);
   // The list made ready off the main thread (customer_book_list.h) shows.
   void listArrived(int64_t code, GroupedCustomers grouped);
   void listRefused(int64_t code, const nlohmann::json& message);
@@ -120,6 +146,12 @@ class Revision_MyCustomerController : public UINavigationExtends,
   std::shared_ptr<Revision_CustomerTable> goalCustomerT_;
   std::shared_ptr<platform::ui::Button> refreshBut_;
   std::shared_ptr<platform::ui::Button> searchBut_;
+  std::shared_ptr<platform::ui::TextField> searchField_;
+  std::shared_ptr<platform::ui::Button> olderBut_;
+  std::shared_ptr<Revision_CustomerTable> searchT_;
+  std::shared_ptr<platform::ui::Label> noHitL_;
+  uint64_t searchGeneration_ = 0;
+  bool searching_ = false;
   platform::ui::BarButtonItemPtr addItem_;
   bool needReturnInfo_ = false;
   std::shared_ptr<Revision_MyCustomerControllerDelegate> delegate_;

@@ -7,6 +7,7 @@
 #include "kit/color_process.h"
 #include "kit/public_draw_line_cell.h"
 #include "platform/foundation/background.h"
+#include "platform/foundation/text_pieces.h"
 #include "platform/ui/font.h"
 #include "platform/ui/screen.h"
 #include "service/data/data_base_shared_instance.h"
@@ -20,6 +21,19 @@ namespace {
 // The book's lists a form picks from: the old customers, then the prospects.
 constexpr int kBookLists[] = {DataBaseSharedInstance::kOldCustomers,
                               DataBaseSharedInstance::kProspectiveCustomers};
+
+// The codes of the book's lists, in kBookLists' order.
+constexpr int64_t kBookCodes[] = {5074, 5075};
+
+BookListReading& bookListReading() {
+  static BookListReading reading;
+  return reading;
+}
+
+BookSearchRule& bookSearchRule() {
+  static BookSearchRule rule;
+  return rule;
+}
 
 // Dark enough to read on white at 13 points (4.8:1).
 constexpr const char* kButtonText = "#b35900";
@@ -53,49 +67,120 @@ std::string BookPerson::ageText() const {
 
 BookRead readCustomerBook() {
   BookRead read;
+  // Each person with the sort key of the name the book keeps (its pinyin).
+  std::vector<std::pair<std::string, BookPerson>> keyed;
   auto& cache = DataBaseSharedInstance::sharedInstance();
   for (int list : kBookLists) {
     auto part = cache.readContent(list);
     using Failure = DataBaseSharedInstance::CacheFailure;
     if (part.failure != Failure::kNone) {
-      read.people.clear();
       read.failure =
           part.failure == Failure::kUnopened ? "客户资料文件无法打开" : "客户资料已损坏，无法读取";
       return read;
     }
-    for (const auto& customer : part.customers) {
+    for (auto& customer : part.customers) {
       if (!customer || textOf(customer->name).empty()) continue;
-      read.people.push_back({.name = textOf(customer->name),
-                             .gender = textOf(customer->gender),
-                             .birthday = textOf(customer->birthday),
-                             .certiType = textOf(customer->certiType),
-                             .certiCode = textOf(customer->certiCode),
-                             .mobile = textOf(customer->phone)});
+      const std::string key = textOf(customer->pinY);
+      keyed.emplace_back(
+          key, BookPerson{.name = textOf(customer->name),
+                          .gender = textOf(customer->gender),
+                          .birthday = textOf(customer->birthday),
+                          .certiType = textOf(customer->certiType),
+                          .certiCode = textOf(customer->certiCode),
+                          .mobile = textOf(customer->phone),
+                          .letter = !key.empty() && key[0] >= 'A' && key[0] <= 'Z' ? key[0] : '#'});
+      customer.reset();  // each record goes as its person is made
     }
+  }
+  // The book's order across its lists: A to Z by the names' pinyin, then
+  // every name that starts with no letter, each list's own order kept
+  // among equal keys.
+  auto lettered = [](const std::string& key) {
+    return !key.empty() && key[0] >= 'A' && key[0] <= 'Z';
+  };
+  std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+    if (lettered(a.first) != lettered(b.first)) return lettered(a.first);
+    return lettered(a.first) && a.first < b.first;
+  });
+  read.people.reserve(keyed.size());
+  for (auto& [key, person] : keyed) {
+    if (read.sections.empty() || read.sections.back().first != person.letter)
+      read.sections.emplace_back(person.letter, read.people.size());
+    read.people.push_back(std::move(person));
   }
   return read;
 }
 
-std::shared_ptr<BookPickList> BookPickList::make(std::function<void(const BookPerson&)> chosen) {
-  return std::make_shared<BookPickList>(std::move(chosen));
+void setBookListReading(BookListReading reading) {
+  bookListReading() = std::move(reading);
+}
+
+void setBookSearchRule(BookSearchRule rule) {
+  bookSearchRule() = std::move(rule);
+}
+
+const std::vector<BookPerson>& BookPickList::people() const {
+  static const std::vector<BookPerson> none;
+  return people_ ? *people_ : none;
+}
+
+std::shared_ptr<BookPickList> BookPickList::make(std::function<void(const BookPerson&)> chosen,
+                                                 platform::ui::Responder& owner) {
+  return std::make_shared<BookPickList>(std::move(chosen), owner);
 }
 
 void BookPickList::open() {
   if (reading_) return;
   reading_ = true;
+  fetched_ = false;
+  readBook();
+}
+
+void BookPickList::readBook() {
   const uint64_t signIn = SharedInstance::sharedInstance().currentSignIn();
   std::weak_ptr<BookPickList> weak = weak_from_this();
   platform::runInBackground<BookRead>(readCustomerBook, [weak, signIn](BookRead read) {
     auto self = weak.lock();
     if (!self) return;
-    self->reading_ = false;
     // The book of an agent who has gone is shown to nobody.
-    if (SharedInstance::sharedInstance().signInHasEnded(signIn)) return;
+    if (SharedInstance::sharedInstance().signInHasEnded(signIn)) {
+      self->reading_ = false;
+      return;
+    }
     self->bookRead(std::move(read));
   });
 }
 
+void BookPickList::fetchList(size_t i) {
+  if (i == std::size(kBookCodes)) return readBook();
+  const int64_t code = kBookCodes[i];
+  std::weak_ptr<BookPickList> weak = weak_from_this();
+  auto answered = std::make_shared<bool>(false);
+  requests_.send(
+      std::to_string(code), nlohmann::json::object(),
+      {.overlayText = "正在获取,请稍候",
+       .fallbackText = "获取失败!",
+       .readList = bookListReading()(code, SharedInstance::sharedInstance().currentSignIn(),
+                                     DataBaseSharedInstance::sharedInstance().clearings())},
+      {.shaped =
+           [weak, i, answered](const nlohmann::json&, std::any) {
+             *answered = true;
+             if (auto self = weak.lock()) self->fetchList(i + 1);
+           },
+       .ending =
+           [weak, answered] {
+             if (*answered) return;
+             if (auto self = weak.lock()) self->reading_ = false;
+           }});
+}
+
 void BookPickList::bookRead(BookRead read) {
+  // No book on the device for this agent: fetched once, into the one store.
+  if (read.failure.empty() && read.people.empty() && !fetched_ && bookListReading()) {
+    fetched_ = true;
+    return fetchList(0);
+  }
+  reading_ = false;
   if (!read.failure.empty()) {
     showAlert(std::string(kUnreadBookText) + read.failure);
     return;
@@ -104,21 +189,145 @@ void BookPickList::bookRead(BookRead read) {
     showAlert(kEmptyBookText);
     return;
   }
-  people_ = std::move(read.people);
-  // As many rows as the window holds; the rest scroll.
-  const double room = platform::ui::Screen::main().bounds().height() - 33 - 20 - 32;
+  people_ = std::make_shared<const std::vector<BookPerson>>(std::move(read.people));
+  sections_ = std::move(read.sections);
+  hits_.reset();
+  // As many rows as the window holds under the search; the rest scroll.
+  const double room = platform::ui::Screen::main().bounds().height() - 33 - 20 - 32 - kSearchHeight;
   const double rows =
-      std::min(static_cast<double>(people_.size()), std::max(1.0, std::floor(room / kRowHeight)));
-  auto panel =
-      PopoverListPanel::make(platform::ui::Rect(0, 0, kPanelWidth, 32 + kRowHeight * rows));
+      std::min(static_cast<double>(people_->size()), std::max(1.0, std::floor(room / kRowHeight)));
+  auto panel = PopoverListPanel::make(
+      platform::ui::Rect(0, 0, kPanelWidth, 32 + kSearchHeight + kRowHeight * rows));
   panel->setTitle("选择客户");
   panel->setOutletName("bookPickList");
   panel->setDatasource(std::weak_ptr<PopoverListPanelDataSource>(shared_from_this()));
   panel->setDelegate(std::weak_ptr<PopoverListPanelDelegate>(shared_from_this()));
-  panel->listView()->setScrollEnabled(true);
-  panel->listView()->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
+  auto list = panel->listView();
+  list->setScrollEnabled(true);
+  list->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
+  const auto listFrame = list->frame();
+  // The rows make room for the search above and the index beside them.
+  const platform::ui::Rect rowsFrame(listFrame.x(), listFrame.y() + kSearchHeight,
+                                     listFrame.width() - kIndexWidth,
+                                     listFrame.height() - kSearchHeight);
+  list->setFrame(rowsFrame);
+  makeIndex(*panel, rowsFrame);
+  // The book's search, as the book searches: name, pinyin initials, mobile.
+  searchField_ = std::make_shared<platform::ui::TextField>(
+      platform::ui::Rect(8, listFrame.y() + 4, kPanelWidth - 16, kSearchHeight - 8));
+  searchField_->setBorderStyle(platform::ui::TextBorderStyle::RoundedRect);
+  searchField_->setFont(platform::ui::Font::systemFont(14));
+  searchField_->setPlaceholder(kSearchPlaceholder);
+  searchField_->setOutletName("bookPickSearch");
+  std::weak_ptr<BookPickList> weak = weak_from_this();
+  searchField_->addAction(platform::ui::kControlEventEditingChanged,
+                          [weak](platform::ui::Control&) {
+                            if (auto self = weak.lock()) self->search();
+                          });
+  panel->addSubview(searchField_);
+  noHitL_ = std::make_shared<platform::ui::Label>(
+      platform::ui::Rect(0, listFrame.y() + kSearchHeight, kPanelWidth, kRowHeight));
+  noHitL_->setText(kNoHitText);
+  noHitL_->setTextAlignment(platform::ui::TextAlignment::Center);
+  noHitL_->setFont(platform::ui::Font::systemFont(15));
+  noHitL_->setTextColor(Color_Process::colorWithHexString("#666666"));
+  noHitL_->setHidden(true);
+  panel->addSubview(noHitL_);
   panel_ = panel;
   panel->show();
+}
+
+void BookPickList::search() {
+  const uint64_t generation = ++searchGeneration_;
+  const std::string text(platform::trimmed(searchField_ ? searchField_->text() : ""));
+  auto panel = panel_.lock();
+  if (!panel || !people_) return;
+  if (indexView_) indexView_->setHidden(!text.empty());
+  if (text.empty()) {
+    searching_ = false;
+    hits_.reset();
+    noHitL_->setHidden(true);
+    panel->listView()->reloadData();
+    return;
+  }
+  searching_ = true;
+  // The book is shared with the search, not copied; its work grows with the
+  // book, so it runs off the main thread.
+  auto rule = bookSearchRule();
+  std::weak_ptr<BookPickList> weak = weak_from_this();
+  platform::runInBackground<std::vector<size_t>>(
+      [book = people_, rule, text] {
+        std::vector<size_t> hits;
+        for (size_t i = 0; i < book->size(); ++i) {
+          const auto& p = (*book)[i];
+          const bool hit = rule ? rule(p.name, p.mobile, text)
+                                : p.name.find(text) != std::string::npos ||
+                                      p.mobile.find(text) != std::string::npos;
+          if (hit) hits.push_back(i);
+        }
+        return hits;
+      },
+      [weak, generation](std::vector<size_t> hits) {
+        auto self = weak.lock();
+        if (!self || generation != self->searchGeneration_) return;
+        self->searching_ = false;
+        auto panel = self->panel_.lock();
+        if (!panel) return;
+        self->noHitL_->setHidden(!hits.empty());
+        self->hits_ = std::move(hits);
+        panel->listView()->reloadData();
+      });
+}
+
+void BookPickList::makeIndex(PopoverListPanel& panel, const platform::ui::Rect& list) {
+  std::string letters;
+  for (const auto& [letter, row] : sections_) letters += letter;
+  indexView_ = std::make_shared<platform::ui::View>(
+      platform::ui::Rect(list.maxX(), list.y(), kIndexWidth, list.height()));
+  indexView_->setOutletName("bookPickIndex");
+  const double step = list.height() / static_cast<double>(std::max<size_t>(letters.size(), 1));
+  const double height = std::min(step, 20.0);
+  std::weak_ptr<BookPickList> weak = weak_from_this();
+  for (size_t i = 0; i < letters.size(); ++i) {
+    const char letter = letters[i];
+    auto button = std::make_shared<platform::ui::Button>(
+        platform::ui::Rect(0, static_cast<double>(i) * height, kIndexWidth, height));
+    button->setTitle(std::string(1, letter));
+    button->setTitleColor(Color_Process::colorWithHexString(kButtonText));
+    button->titleLabel()->setFont(platform::ui::Font::systemFont(std::min(11.0, height - 1)));
+    button->addAction(platform::ui::kControlEventTouchUpInside,
+                      [weak, letter](platform::ui::Control&) {
+                        if (auto self = weak.lock()) self->jumpTo(letter);
+                      });
+    indexView_->addSubview(button);
+  }
+  panel.addSubview(indexView_);
+}
+
+std::optional<size_t> BookPickList::firstRowOf(char letter) const {
+  for (const auto& [section, row] : sections_)
+    if (section == letter) return row;
+  return std::nullopt;
+}
+
+void BookPickList::jumpTo(char letter) {
+  auto panel = panel_.lock();
+  const auto row = firstRowOf(letter);
+  if (!panel || !row || hits_) return;
+  panel->listView()->scrollToRowAtIndexPath({0, static_cast<int>(*row)},
+                                            platform::ui::TableViewScrollPosition::Top, false);
+}
+
+const BookPerson* BookPickList::shownAt(int row) const {
+  if (row < 0 || !people_) return nullptr;
+  const auto i = static_cast<size_t>(row);
+  if (hits_) return i < hits_->size() ? &(*people_)[(*hits_)[i]] : nullptr;
+  return i < people_->size() ? &(*people_)[i] : nullptr;
+}
+
+size_t BookPickList::shownRows() const {
+  if (!people_) return 0;
+  return hits_ ? hits_->size() : people_->size();
 }
 
 std::string BookPickList::rowText(const BookPerson& person) {
@@ -127,14 +336,13 @@ std::string BookPickList::rowText(const BookPerson& person) {
 }
 
 int BookPickList::popoverListViewNumberOfRowsInSection(PopoverListPanel&, int) {
-  return static_cast<int>(people_.size());
+  return static_cast<int>(shownRows());
 }
 
 platform::ui::TableViewCellPtr BookPickList::popoverListViewCellForIndexPath(
     PopoverListPanel& panel, const platform::ui::IndexPath& path) {
-  const bool inside = path.row >= 0 && static_cast<size_t>(path.row) < people_.size();
-  return pickListCell(panel, path, inside ? rowText(people_[static_cast<size_t>(path.row)]) : "",
-                      people_.size());
+  const BookPerson* person = shownAt(path.row);
+  return pickListCell(panel, path, person ? rowText(*person) : "", shownRows());
 }
 
 platform::ui::TableViewCellPtr pickListCell(PopoverListPanel& panel,
@@ -161,9 +369,10 @@ std::optional<double> BookPickList::popoverListViewHeightForRowAtIndexPath(
 
 void BookPickList::popoverListViewDidSelectIndexPath(PopoverListPanel&,
                                                      const platform::ui::IndexPath& path) {
-  if (path.row < 0 || static_cast<size_t>(path.row) >= people_.size() || !chosen_) return;
+  const BookPerson* shown = shownAt(path.row);
+  if (!shown || !chosen_) return;
   // A copy: the form may open the list again from its callback.
-  const BookPerson person = people_[static_cast<size_t>(path.row)];
+  const BookPerson person = *shown;
   chosen_(person);
 }
 

@@ -2,11 +2,18 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/popover_list_panel.h"
+#include "kit/requests.h"
 #include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "platform/ui/text_field.h"
+
+class AnswerListReader;
 
 namespace kit {
 
@@ -19,6 +26,7 @@ struct BookPerson {
   std::string certiType;  // document type code, "1" the resident identity card
   std::string certiCode;
   std::string mobile;
+  char letter = '#';  // the book's section: the name's pinyin initial, "#" for none
 
   // "男" or "女"; "" for another gender.
   std::string sexText() const;
@@ -27,10 +35,13 @@ struct BookPerson {
   std::string ageText() const;
 };
 
-// The book as read from the device: its customers (old customers, then
-// prospects, each in the book's order), or why it could not be read.
+// The book as read from the device: its customers, old customers and
+// prospects together in the book's order (A to Z by the pinyin of the
+// names, then the names without a letter), or why it could not be read.
 struct BookRead {
   std::vector<BookPerson> people;
+  // The book's sections: each letter with its first row in people.
+  std::vector<std::pair<char, size_t>> sections;
   std::string failure;  // "" when it was read
 };
 
@@ -43,12 +54,34 @@ BookRead readCustomerBook();
 inline constexpr const char* kEmptyBookText = "客户列表中还没有客户，请先在「我的客户」中添加";
 inline constexpr const char* kUnreadBookText = "无法读取客户列表：";
 
+// How the book's lists come from the server into the device's book, given
+// by the customer book's area (its own list reading): a reader for the list
+// answer of the code (5074 the old customers, 5075 the prospects) under the
+// sign-in, which writes the book unless it has been cleared since
+// `clearings` (DataBaseSharedInstance::clearings()).
+using BookListReading = std::function<std::function<std::unique_ptr<AnswerListReader>()>(
+    int64_t code, uint64_t signIn, uint64_t clearings)>;
+void setBookListReading(BookListReading reading);
+
+// Whether a person answers a search typed over the pick list, as the book's
+// own search answers it (name, pinyin initials, mobile), given by the book's
+// area; without one, a part of the name or the mobile.
+using BookSearchRule = std::function<bool(const std::string& name, const std::string& mobile,
+                                          const std::string& text)>;
+void setBookSearchRule(BookSearchRule rule);
+
 // The pick list of the book beside a form's typed person fields: open()
 // reads the book off the main thread, then shows its customers in the
 // pick-list panel ("选择客户", a name and a mobile number a row). A row
 // chosen hands its person to `chosen` and closes the panel; the form fills
-// its fields, which stay editable. An empty book or one that cannot be
-// read says so in an alert, and shows no panel. A read whose sign-in ended
+// its fields, which stay editable. When the device holds no book for the
+// agent (a new device, or another agent signed out of it), the book's lists
+// are fetched first, as the book fetches them (its wait "正在获取,请稍候",
+// its failure alerts), into the book's one store, and read from there. A
+// book still empty, or one that cannot be read, says so in an alert, and
+// shows no panel. A search field over the rows searches the book as the
+// book's own search does, as the agent types, off the main thread; a search
+// without hits says kNoHitText. A read whose sign-in ended
 // meanwhile shows nothing. The owner (the form) keeps it; it calls
 // `chosen` only while it lives.
 class BookPickList : public PopoverListPanelDataSource,
@@ -57,15 +90,35 @@ class BookPickList : public PopoverListPanelDataSource,
  public:
   static constexpr double kRowHeight = 44;
   static constexpr double kPanelWidth = 280;
+  static constexpr double kSearchHeight = 40;
+  static constexpr double kIndexWidth = 18;
+  static constexpr const char* kSearchPlaceholder = "姓名、拼音首字母或手机号";
+  static constexpr const char* kNoHitText = "未找到相关客户";
 
-  static std::shared_ptr<BookPickList> make(std::function<void(const BookPerson&)> chosen);
+  // The requests of a fetch belong to the owner (the form).
+  static std::shared_ptr<BookPickList> make(std::function<void(const BookPerson&)> chosen,
+                                            platform::ui::Responder& owner);
 
   // Reads the book and shows it; a second open while a read is out does
   // nothing.
   void open();
   bool reading() const { return reading_; }
   std::shared_ptr<PopoverListPanel> panel() const { return panel_.lock(); }
-  const std::vector<BookPerson>& people() const { return people_; }
+  // The book as read, in its order (shared with a search, never copied).
+  const std::vector<BookPerson>& people() const;
+  // The rows shown: the book, or a search's hits.
+  size_t shownRows() const;
+  const BookPerson* shownAt(int row) const;
+  const std::shared_ptr<platform::ui::TextField>& searchField() const { return searchField_; }
+  const std::shared_ptr<platform::ui::Label>& noHitL() const { return noHitL_; }
+  bool searching() const { return searching_; }
+  // The book's A-Z index at the panel's right: a letter for each section
+  // the book holds, a tap taking the list to the section's first row. It
+  // shows over the whole book, not over a search's hits.
+  const std::shared_ptr<platform::ui::View>& indexView() const { return indexView_; }
+  // The row a letter of the index leads to (none for a letter the book lacks).
+  std::optional<size_t> firstRowOf(char letter) const;
+  void jumpTo(char letter);
   // A row's text: the name, then the mobile number (the document number
   // when there is none).
   static std::string rowText(const BookPerson& person);
@@ -78,16 +131,31 @@ class BookPickList : public PopoverListPanelDataSource,
   void popoverListViewDidSelectIndexPath(PopoverListPanel& panel,
                                          const platform::ui::IndexPath& path) override;
 
-  explicit BookPickList(std::function<void(const BookPerson&)> chosen)
-      : chosen_(std::move(chosen)) {}
+  BookPickList(std::function<void(const BookPerson&)> chosen, platform::ui::Responder& owner)
+      : chosen_(std::move(chosen)), requests_(owner) {}
 
  private:
+  void readBook();
   void bookRead(BookRead read);
+  // Fetches the book's list of kBookCodes[i], then the next; then reads the
+  // book again. A list that fails ends the reading (the kit has said why).
+  void fetchList(size_t i);
+  void search();
+  void makeIndex(PopoverListPanel& panel, const platform::ui::Rect& list);
 
   std::function<void(const BookPerson&)> chosen_;
-  std::vector<BookPerson> people_;
+  std::shared_ptr<const std::vector<BookPerson>> people_;
+  std::optional<std::vector<size_t>> hits_;  // a search's rows, as places in people_
+  std::shared_ptr<platform::ui::TextField> searchField_;
+  std::shared_ptr<platform::ui::Label> noHitL_;
+  std::shared_ptr<platform::ui::View> indexView_;
+  std::vector<std::pair<char, size_t>> sections_;
+  uint64_t searchGeneration_ = 0;
+  bool searching_ = false;
   std::weak_ptr<PopoverListPanel> panel_;
   bool reading_ = false;
+  bool fetched_ = false;  // this opening has fetched the book once
+  Requests requests_;
 };
 
 // A row of a form's pick list: a line-drawing cell (PUblicDrawLineCell)

@@ -1,5 +1,6 @@
 #include "kit/coupon_gift.h"
 
+#include "kit/field_rules.h"
 #include "platform/foundation/mobile_number.h"
 #include "platform/foundation/person_name.h"
 
@@ -12,6 +13,7 @@ std::optional<GiftRecipient> giftRecipientOf(std::string_view name, std::string_
     error = "请填写客户名称";
     return std::nullopt;
   }
+  if (error = fieldProblem(FieldKind::kName, *trimmedName); !error.empty()) return std::nullopt;
   if (!platform::personNameOf(mobile)) {
     error = "请填写手机号码";
     return std::nullopt;

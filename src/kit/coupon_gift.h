@@ -24,9 +24,9 @@ struct GiftRecipient {
 };
 
 // The one check of a recipient, on every road a coupon is given by (a form
-// typed in, a contact picked): a name that is more than blanks and a
-// mainland mobile number. Otherwise no value, and error says what is
-// wrong in the words the alert shows.
+// typed in, a contact picked): a name that is more than blanks and holds to
+// the kit's rule of a name (field_rules.h), and a mainland mobile number. Otherwise no value, and
+// error says what is wrong in the words the alert shows.
 std::optional<GiftRecipient> giftRecipientOf(std::string_view name, std::string_view mobile,
                                              std::string& error);
 

@@ -6,8 +6,8 @@
 
 #include "kit/alerts.h"
 #include "kit/app_user_settings.h"
-#include "kit/calendar_counting.h"
 #include "kit/color_process.h"
+#include "kit/field_rules.h"
 #include "kit/keyboard_rule.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/font.h"
@@ -20,7 +20,6 @@
 #include "premium/cbs_define_rules.h"
 #include "premium/confirm_payment_controller.h"
 #include "premium/premium_support.h"
-#include "service/data/identity_card.h"
 #include "service/data/verification_code.h"
 #include "service/records/value_conversion.h"
 #include "service/session/shared_instance.h"
@@ -45,10 +44,11 @@ bool filled(platform::ui::TextField& field) {
   return has;
 }
 
-// A name, or an identity number that must pass the check.
-bool checkNumber(platform::ui::TextField& field) {
+// A field filled as the kit's rule of its kind wants it: marked where it
+// was typed when not.
+bool checkKind(platform::ui::TextField& field, kit::FieldKind kind) {
   if (!filled(field)) return false;
-  const bool valid = identity_card::soundBirthday(field.text()).has_value();
+  const bool valid = kit::fieldProblem(kind, field.text()).empty();
   field.setTextColor(Color_Process::colorWithHexString(valid ? kEntered : kMark));
   return valid;
 }
@@ -168,6 +168,9 @@ void DepositPremiumDetailViewController::viewDidLoad() {
       addField(*touBaoV_, 87, "身份证号", "请输入投保人身份证号", "touBaoCertiCodeTF");
   touBaoMobileTF_ = addField(*touBaoV_, 137, "手机号码", "请输入投保人手机号", "touBaoMobileTF");
   touBaoMobileTF_->setKeyboardType(platform::ui::KeyboardType::PhonePad);
+  kit::limitToKind(*touBaoNameTF_, kit::FieldKind::kName);
+  kit::limitToKind(*touBaoCertiCodeTF_, kit::FieldKind::kIdNumber);
+  kit::limitToKind(*touBaoMobileTF_, kit::FieldKind::kMobile);
   auto question = std::make_shared<platform::ui::Label>(Rect(15, questionY, 150, kQuestionHeight));
   question->setText("被保人是否为本人");
   question->setFont(platform::ui::Font::systemFont(15));
@@ -230,6 +233,8 @@ void DepositPremiumDetailViewController::viewDidLoad() {
   beiBaoNameTF_ = addField(*beiBaoV_, 0, "被保人姓名", "请输入被保人姓名", "beiBaoNameTF");
   beiBaoCertiCodeTF_ =
       addField(*beiBaoV_, 50, "被保人身份证", "请输入被保人身份证号", "beiBaoCertiCodeTF");
+  kit::limitToKind(*beiBaoNameTF_, kit::FieldKind::kName);
+  kit::limitToKind(*beiBaoCertiCodeTF_, kit::FieldKind::kIdNumber);
   planV_ = section(Rect(0, 374, W, 0), "投保方案");
   planIV_ = sectionPicture(*planV_, 8.5, "precollect_plan.png");
   planBGImageV_ = std::make_shared<platform::ui::ImageView>(Rect(0, 37, W, 0));
@@ -255,9 +260,11 @@ void DepositPremiumDetailViewController::viewDidLoad() {
     name->superview()->addSubview(*button);
   }
   std::weak_ptr<DepositPremiumDetailViewController> weak = self;
-  bookPick_ = kit::BookPickList::make([weak](const kit::BookPerson& person) {
-    if (auto form = weak.lock()) form->personChosen(person);
-  });
+  bookPick_ = kit::BookPickList::make(
+      [weak](const kit::BookPerson& person) {
+        if (auto form = weak.lock()) form->personChosen(person);
+      },
+      *this);
   for (const auto& part : {touBaoV_, beiBaoV_, planV_}) scrObj_->addSubview(part);
 
   buyBtn_ = std::make_shared<platform::ui::Button>(Rect(10, H - 64 - 60, W - 20, 44));
@@ -513,8 +520,18 @@ bool DepositPremiumDetailViewController::textFieldShouldBeginEditing(
 void DepositPremiumDetailViewController::textFieldDidEndEditing(platform::ui::TextField& field) {
   const bool holderNumber = &field == touBaoCertiCodeTF_.get();
   const bool insuredNumber = &field == beiBaoCertiCodeTF_.get();
-  if (!holderNumber && !insuredNumber) return;
-  const std::string problem = identity_card::identityProblem(field.text());
+  if (!holderNumber && !insuredNumber) {
+    const bool name = &field == touBaoNameTF_.get() || &field == beiBaoNameTF_.get();
+    const bool mobile = &field == touBaoMobileTF_.get();
+    if (!name && !mobile) return;
+    // Said where it is typed, as the ID number is.
+    const std::string said =
+        kit::fieldProblem(name ? kit::FieldKind::kName : kit::FieldKind::kMobile, field.text());
+    field.setTextColor(Color_Process::colorWithHexString(said.empty() ? kEntered : kMark));
+    if (!said.empty()) kit::showAlert(said);
+    return;
+  }
+  const std::string problem = kit::fieldProblem(kit::FieldKind::kIdNumber, field.text());
   const bool valid = problem.empty() && !field.text().empty();
   field.setTextColor(Color_Process::colorWithHexString(valid ? kEntered : kMark));
   // Said where it is typed, not first at the sale.
@@ -574,21 +591,15 @@ void DepositPremiumDetailViewController::OnclickObj() {
   textFieldReturn();
   if (!defineObj_) return;
   bool valid = true;
-  valid &= filled(*touBaoNameTF_);
-  valid &= checkNumber(*touBaoCertiCodeTF_);
-  if (filled(*touBaoMobileTF_)) {
-    const bool eleven = CalendarCounting::textLength(touBaoMobileTF_->text()) == 11;
-    touBaoMobileTF_->setTextColor(Color_Process::colorWithHexString(eleven ? kEntered : kMark));
-    valid &= eleven;
-  } else {
-    valid = false;
-  }
+  valid &= checkKind(*touBaoNameTF_, kit::FieldKind::kName);
+  valid &= checkKind(*touBaoCertiCodeTF_, kit::FieldKind::kIdNumber);
+  valid &= checkKind(*touBaoMobileTF_, kit::FieldKind::kMobile);
   const bool unchosen = relation() == kUnchosen;
   relationsBtn_->setTitleColor(Color_Process::colorWithHexString(unchosen ? kMark : kEntered));
   valid &= !unchosen;
   if (relation() != kSelf) {
-    valid &= filled(*beiBaoNameTF_);
-    valid &= checkNumber(*beiBaoCertiCodeTF_);
+    valid &= checkKind(*beiBaoNameTF_, kit::FieldKind::kName);
+    valid &= checkKind(*beiBaoCertiCodeTF_, kit::FieldKind::kIdNumber);
   }
   const auto list = cbs_rules::parameters(*defineObj_);
   for (size_t i = 0; i < list.size(); ++i) {

@@ -80,9 +80,11 @@ void KXCalculationViewController::viewDidLoad() {
   kit::markFormEnd(button_);
   view()->addSubview(scrObj_);
   std::weak_ptr<KXCalculationViewController> weak = sharedAs<KXCalculationViewController>();
-  bookPick_ = kit::BookPickList::make([weak](const kit::BookPerson& person) {
-    if (auto form = weak.lock()) form->personChosen(person);
-  });
+  bookPick_ = kit::BookPickList::make(
+      [weak](const kit::BookPerson& person) {
+        if (auto form = weak.lock()) form->personChosen(person);
+      },
+      *this);
   auto commit = platform::ui::Image::named("commit");
   navigationItem()->setRightBarButtonItem(UIBarButtonItemCreate::BarButtonItemWithBackImage(
       commit ? commit->stretchable(5, 5) : nullptr, "选择客户", platform::ui::Color::whiteColor(),
@@ -100,6 +102,7 @@ void KXCalculationViewController::openBook() {
 
 void KXCalculationViewController::personChosen(const kit::BookPerson& person) {
   if (!defineObj_) return;
+  showWhoseTrial(person.name);
   const auto list = cbs_rules::parameters(*defineObj_);
   for (size_t i = 0; i < list.size(); ++i) {
     const auto& p = list[i];
@@ -117,6 +120,24 @@ void KXCalculationViewController::personChosen(const kit::BookPerson& person) {
       }
     }
   }
+}
+
+void KXCalculationViewController::showWhoseTrial(const std::string& name) {
+  if (!personL_) {
+    // A line under the product's makes room: the form below moves down.
+    const Rect panel = panel_->frame();
+    personL_ = std::make_shared<platform::ui::Label>(
+        Rect(10, kPanelHeight, panel.width() - 20, kPersonHeight));
+    personL_->setFont(platform::ui::Font::systemFont(14));
+    personL_->setTextColor(Color_Process::colorWithHexString("#555555"));
+    personL_->setOutletName("personL");
+    panel_->setFrame(Rect(panel.x(), panel.y(), panel.width(), kPanelHeight + kPersonHeight));
+    panel_->addSubview(personL_);
+    const Rect form = scrObj_->frame();
+    scrObj_->setFrame(
+        Rect(form.x(), form.y() + kPersonHeight, form.width(), form.height() - kPersonHeight));
+  }
+  personL_->setText("测算客户：" + name);
 }
 
 void KXCalculationViewController::viewWillAppear(bool animated) {

@@ -11,6 +11,7 @@
 #include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/button.h"
+#include "platform/ui/label.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text_field.h"
 #include "premium/kx_inscuranbuild_view.h"
@@ -31,6 +32,9 @@ class KXCalculationViewController : public UINavigationExtends,
   static constexpr double kRowHeight = 44;
   static constexpr double kRowTop = 6;
   static constexpr double kPanelHeight = 40;
+  // The line under the product's that names whose trial it is, once a
+  // customer has been chosen from the book.
+  static constexpr double kPersonHeight = 24;
 
   ~KXCalculationViewController() override;
 
@@ -84,6 +88,9 @@ class KXCalculationViewController : public UINavigationExtends,
     return cbsPremResponseObj_;
   }
   const std::shared_ptr<RunLabel>& proinfo() const { return proinfo_; }
+  // "测算客户：" and the name of the customer chosen from the book (null
+  // before one is).
+  const std::shared_ptr<platform::ui::Label>& personL() const { return personL_; }
   const std::shared_ptr<platform::ui::ScrollView>& scrObj() const { return scrObj_; }
   const std::shared_ptr<platform::ui::Button>& calculateButton() const { return button_; }
   const std::shared_ptr<KXInscuranbuildView>& currentBuildObj() const { return currentBuildObj_; }
@@ -93,6 +100,7 @@ class KXCalculationViewController : public UINavigationExtends,
   std::shared_ptr<PopoverListPanel> pickList() const { return pickList_.lock(); }
   // The customers of the book, from "选择客户" in the bar.
   const std::shared_ptr<kit::BookPickList>& bookPick() const { return bookPick_; }
+  void showWhoseTrial(const std::string& name);
   void openBook();
 
  protected:
@@ -128,6 +136,7 @@ class KXCalculationViewController : public UINavigationExtends,
   std::shared_ptr<CbsPremResponseVO> cbsPremResponseObj_;
   std::shared_ptr<platform::ui::View> panel_;
   std::shared_ptr<RunLabel> proinfo_;
+  std::shared_ptr<platform::ui::Label> personL_;
   std::shared_ptr<platform::ui::ScrollView> scrObj_;
   std::shared_ptr<platform::ui::Button> button_;
   std::shared_ptr<KXInscuranbuildView> currentBuildObj_;

@@ -22,6 +22,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/pasteboard.h"
+#include "platform/ui/text_layout.h"
 #include "service/data/data_base_shared_instance.h"
 #include "support/failed_answers.h"
 #include "support/log_sink_guard.h"
@@ -243,6 +244,119 @@ TEST_F(CheckingAnIdNumberTest, AWrongIdNumberIsSaidWhereItIsTypedAndNeverSaved) 
   ASSERT_EQ(bodies.size(), 1u);
   EXPECT_EQ(bodies[0].value("certiCode", ""), "310101199003151249");
   EXPECT_EQ(bodies[0].value("birthday", ""), "1990-03-15");
+}
+
+// Typing the rows by hand saves a prospect at the end: a suite of its own.
+class TypedRowsTest : public CheckingAnIdNumberTest {
+ protected:
+  std::shared_ptr<CommonCell> cellAt(int row) {
+    return std::dynamic_pointer_cast<CommonCell>(form->myTable()->cellForRowAtIndexPath({0, row}));
+  }
+  bool typeRow(int row, const std::string& text) {
+    auto cell = cellAt(row);
+    if (!cell) return false;
+    cell->rightField()->setText("");
+    const bool typed = driver.typeInto(cell->rightField(), text) && driver.pressReturn();
+    driver.settle();
+    return typed;
+  }
+};
+
+// The ID number knows the rest: typed whole, it fills 性别 and 生日 (the
+// agent can still change them), it keeps to 18 characters clear of its
+// caption; the wheel turned away from the number's day says nothing on each
+// turn and the form says it once, at 确认. A name of blanks, a mobile that
+// is none and an e-mail that is none are said where they are typed and at
+// 确认, and never sent; what is sent is what the rows show.
+TEST_F(TypedRowsTest, TheIdNumberFillsGenderAndBirthdayAndEachRowKeepsItsRule) {
+  // The rules of the rows, each said as the row is left and again at 确认.
+  const struct {
+    int row;
+    std::string text;
+    const char* said;
+  } wrong[] = {
+      {0, "   ", "请填写姓名"},  // blanks alone are no name
+      {0, "😀", "姓名只能由文字组成"},
+      {2, "abc😀", "手机号码格式不正确"},
+      {4, "not-an-email", "邮箱格式不正确"},
+  };
+  ASSERT_TRUE(typeRow(0, "林晓雨"));
+  ASSERT_TRUE(typeRow(2, "13677778888"));
+  for (const auto& c : wrong) {
+    SCOPED_TRACE(c.text);
+    ASSERT_TRUE(typeRow(c.row, c.text));
+    if (std::string(c.said) != "请填写姓名")
+      EXPECT_EQ(alertMessages(), std::vector<std::string>{c.said}) << "said where it is typed";
+    dismissAlerts();
+    ASSERT_TRUE(typeId("310101199003151249"));
+    dismissAlerts();
+    confirm();
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{c.said});
+    dismissAlerts();
+    EXPECT_EQ(topOfStack(), form);
+    ASSERT_TRUE(typeRow(c.row, c.row == 0   ? "林晓雨"
+                               : c.row == 2 ? "13677778888"
+                                            : "lin@example.cn"));
+    dismissAlerts();
+  }
+  EXPECT_TRUE(receivedBodies("5077").empty());
+
+  // A pasted 36 characters keep to the number's 18, clear of the caption.
+  ASSERT_TRUE(typeId("310101199003151249310101199003151249"));
+  EXPECT_EQ(fieldText(6), "310101199003151249");
+  auto idCell = cellAt(6);
+  ASSERT_TRUE(idCell);
+  const auto idField = idCell->rightField();
+  EXPECT_GE(idField->frame().minX(), idCell->descL()->frame().maxX());
+  EXPECT_LE(platform::ui::measureText(idField->text(), idField->font()).width,
+            idField->frame().width())
+      << "the number runs into its caption";
+  // Filled from the number: 女, born 1990-03-15.
+  EXPECT_EQ(fieldText(1), "女");
+  EXPECT_EQ(fieldText(7), "1990-03-15");
+  EXPECT_EQ(form->tableUpDic().at("gender"), "F");
+  EXPECT_TRUE(alertMessages().empty());
+
+  // The wheel turned back nine years: no word on a turn, one at 确认.
+  ASSERT_TRUE(driver.tap(form->myTable()->cellForRowAtIndexPath({0, 7})));
+  driver.settle();
+  auto wheel = form->QRD_dayPicker();
+  ASSERT_TRUE(wheel);
+  for (int year = 1989; year >= 1981; --year) {
+    wheel->turnWheel(platform::ui::DatePickerWheel::Year, year);
+    driver.settle();
+  }
+  EXPECT_EQ(fieldText(7).substr(0, 4), "1981");
+  EXPECT_TRUE(alertMessages().empty()) << "a turn of the wheel is no confirmation";
+  wheel->QRDatepicker_Hidden();
+  driver.settle();
+  confirm();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"出生日期与证件号码不符"});
+  dismissAlerts();
+  EXPECT_TRUE(receivedBodies("5077").empty());
+
+  // The agent's own change stands: 男 chosen, the number's day wheeled back.
+  ASSERT_TRUE(driver.tap(form->myTable()->cellForRowAtIndexPath({0, 1})));
+  driver.settle();
+  ASSERT_TRUE(driver.tapText("男"));
+  driver.settle();
+  ASSERT_TRUE(driver.tap(form->myTable()->cellForRowAtIndexPath({0, 7})));
+  driver.settle();
+  form->QRDatepickerDidSelected("1990-03-15");
+  wheel->QRDatepicker_Hidden();
+  driver.settle();
+  ASSERT_TRUE(typeRow(0, " 林晓雨 "));
+  ASSERT_TRUE(typeRow(2, "136 7777 8888"));
+  confirm();
+  EXPECT_TRUE(alertMessages().empty()) << ::testing::PrintToString(alertMessages());
+  ASSERT_EQ(topOfStack(), book);
+  const auto bodies = receivedBodies("5077");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0].value("realName", ""), "林晓雨");
+  EXPECT_EQ(bodies[0].value("mobileTel", ""), "13677778888");
+  EXPECT_EQ(bodies[0].value("gender", ""), "M");
+  EXPECT_EQ(bodies[0].value("birthday", ""), "1990-03-15");
+  EXPECT_EQ(bodies[0].value("certiCode", ""), "310101199003151249");
 }
 
 TEST_F(AddCustomerTest, ARefusedOrLostAddSaysWhyKeepsTheEntriesAndTheImportStoresNothing) {

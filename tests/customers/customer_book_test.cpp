@@ -5,6 +5,8 @@
 #include <mutex>
 
 #include "customers/customer_fixture.h"
+#include "customers/my_custom_controller.h"
+#include "customers/pinyin_converter.h"
 #include "customers/revision_my_customer_controller.h"
 #include "customers/revison_detail_customer_controller.h"
 #include "kit/net_activity.h"
@@ -575,6 +577,101 @@ TEST_F(CustomerBookTest, ATapOpensTheDetailWithTheTabsCodeAndFlag) {
   ASSERT_TRUE(detail);
   EXPECT_EQ(detail->typeFlag(), 3);
   EXPECT_EQ(detail->customer(), record);
+}
+
+// The search icon searches the book's own tabs as a person types: by part
+// of a name, by the pinyin initials (in either case) and by part of the
+// mobile; a search that finds nobody says so, another tab searches again, a
+// hit opens its customer as the tab does, and closing the field brings the
+// tab's whole list back.
+TEST_F(CustomerBookTest, TheSearchIconSearchesTheBooksOwnTabsAsAPersonTypes) {
+  auto book = openBook();
+  tapTab(book, 2);
+  tapTab(book, 1);
+  ASSERT_TRUE(driver.tap(book->searchBut()));
+  driver.settle();
+  EXPECT_EQ(topOfStack(), book) << "the book's own search, not another list";
+  auto field = book->searchField();
+  ASSERT_TRUE(field && inView(book, field));
+  EXPECT_TRUE(field->isEditing());
+  auto search = [&](const std::string& text) {
+    field->setText("");
+    EXPECT_TRUE(driver.typeInto(field, text));
+    EXPECT_TRUE(waitFor([&] { return !book->searching(); }));
+    driver.settle();
+    return namesOf(book->searchT()->listDataArr);
+  };
+  auto holds = [](const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  const struct {
+    int tab;
+    const std::shared_ptr<Revision_CustomerTable>& table;
+  } tabs[] = {{1, book->oldCustomerT()}, {2, book->NCustomerT()}, {3, book->goalCustomerT()}};
+  for (const auto& t : tabs) {
+    SCOPED_TRACE(t.tab);
+    if (t.tab != 1) tapTab(book, t.tab);
+    ASSERT_FALSE(t.table->listDataArr.empty());
+    const auto person =
+        *std::find_if(t.table->listDataArr.begin(), t.table->listDataArr.end(),
+                      [](const auto& r) { return r->name.value_or("").size() >= 6 && r->phone; });
+    const std::string name = *person->name;
+    const std::string mobile = *person->phone;
+    std::string initials;
+    for (size_t i = 0; i < name.size(); i += 3)
+      initials += static_cast<char>(std::tolower(PinyinConverter::sectionLetter(
+          name.substr(i, 3),
+          i == 0 ? PinyinConverter::Reading::kName : PinyinConverter::Reading::kDefault)));
+    for (const std::string& typed : {name.substr(0, 6), initials, mobile.substr(2)}) {
+      SCOPED_TRACE(typed);
+      const auto names = search(typed);
+      EXPECT_TRUE(holds(names, name)) << ::testing::PrintToString(names);
+      EXPECT_LT(names.size(), t.table->listDataArr.size()) << "only the hits";
+      EXPECT_TRUE(inView(book, book->searchT()));
+      EXPECT_FALSE(book->noHitL()->superview());
+    }
+    EXPECT_TRUE(search("没有这个人").empty());
+    ASSERT_TRUE(book->noHitL()->superview()) << "a search without hits says so";
+    EXPECT_EQ(book->noHitL()->text(), Revision_MyCustomerController::kNoHitText);
+    EXPECT_EQ(book->searchT()->numberOfRowsInSection(0), 0);
+  }
+  // A prospect's name typed on the old customers' tab is no old customer;
+  // the prospects' tab then finds her.
+  const std::string prospect = book->NCustomerT()->listDataArr.front()->name.value_or("");
+  tapTab(book, 1);
+  if (!holds(namesOf(book->oldCustomerT()->listDataArr), prospect)) {
+    EXPECT_FALSE(holds(search(prospect), prospect));
+  }
+  tapTab(book, 2);
+  ASSERT_TRUE(waitFor([&] { return !book->searching(); }));
+  driver.settle();
+  EXPECT_TRUE(holds(namesOf(book->searchT()->listDataArr), prospect));
+  // A hit opens its customer as the tab's row does.
+  auto hit = book->searchT()->recordAt({0, 0});
+  ASSERT_TRUE(hit);
+  ASSERT_TRUE(driver.tap(book->searchT()->cellForRowAtIndexPath({0, 0})));
+  driver.settle();
+  auto detail = std::dynamic_pointer_cast<Revison_DetailCustomerController>(topOfStack());
+  ASSERT_TRUE(detail) << driver.dump();
+  EXPECT_EQ(detail->typeFlag(), 2);
+  EXPECT_EQ(detail->customer()->customerId, hit->customerId);
+  stack()->popViewControllerAnimated(false);
+  waitForAnswers();
+  // The older list of online-registered people keeps its own search, beside the book's.
+  ASSERT_TRUE(book->olderBut() && inView(book, book->olderBut()));
+  EXPECT_LE(field->frame().maxX(), book->olderBut()->frame().minX());
+  ASSERT_TRUE(driver.tap(book->olderBut()));
+  waitForAnswers();
+  EXPECT_TRUE(std::dynamic_pointer_cast<MyCustomController>(topOfStack())) << driver.dump();
+  stack()->popViewControllerAnimated(false);
+  waitForAnswers();
+  // Closed, the tab's whole list is back.
+  ASSERT_TRUE(driver.tap(book->searchBut()));
+  driver.settle();
+  EXPECT_FALSE(field->superview());
+  EXPECT_FALSE(book->searchT()->superview());
+  EXPECT_FALSE(book->noHitL()->superview());
+  EXPECT_TRUE(inView(book, book->NCustomerT()));
 }
 
 struct Picked : Revision_MyCustomerControllerDelegate {

@@ -232,12 +232,17 @@ TEST_F(OlderListTest, TheSearchFiltersByNameAndATabSwitchClearsIt) {
   ASSERT_TRUE(driver.typeInto(list->searchField(), surname));
   EXPECT_EQ(list->searchedDataArr().size(), expected);
   EXPECT_FALSE(list->searchTable()->isHidden());
+  EXPECT_FALSE(list->showsEmptyLabel());
   list->searchField()->setText("没有这个人");
   list->findOutSpecifiedCustomer(*list->searchField());
-  EXPECT_TRUE(list->searchTable()->isHidden()) << "no match keeps the whole list";
+  EXPECT_FALSE(list->searchTable()->isHidden()) << "no match is no list of everyone";
+  EXPECT_EQ(list->searchTable()->numberOfRowsInSection(0), 0);
+  EXPECT_TRUE(list->showsEmptyLabel());
+  EXPECT_TRUE(driver.isShowingText(MyCustomController::kNoHitText)) << "and says so";
   list->searchField()->setText(surname);
   list->findOutSpecifiedCustomer(*list->searchField());
   ASSERT_FALSE(list->searchedDataArr().empty());
+  EXPECT_FALSE(list->showsEmptyLabel());
   ASSERT_TRUE(driver.tap(list->strip()->viewWithTag(2)));
   EXPECT_TRUE(list->searchedDataArr().empty());
   EXPECT_EQ(list->searchTable()->numberOfRowsInSection(0), 0);
@@ -247,18 +252,13 @@ TEST_F(OlderListTest, TheSearchFiltersByNameAndATabSwitchClearsIt) {
   EXPECT_FALSE(list->searchField()->superview());
 }
 
-// The book's bar opens the search of the customers with its field open; a
-// person is found by a part of the name, by the pinyin initials of the
-// name (in either case) and by a part of the mobile, on either tab.
-TEST_F(OlderListTest, TheBooksBarOpensTheSearchByNamePinyinInitialsAndMobile) {
-  auto book = openBook();
-  ASSERT_TRUE(book);
-  ASSERT_TRUE(book->searchBut());
-  ASSERT_TRUE(book->searchBut()->superview()) << "on the bar";
-  ASSERT_TRUE(driver.tap(book->searchBut()));
-  waitForAnswers();
-  auto list = std::dynamic_pointer_cast<MyCustomController>(topOfStack());
-  ASSERT_TRUE(list) << driver.dump();
+// The older list keeps its own search for its own people, its field
+// opened from its bar: a person is found by a part of the name, by the
+// pinyin initials of the name (in either case) and by a part of the mobile.
+TEST_F(OlderListTest, ItsOwnSearchFindsByNamePinyinInitialsAndMobile) {
+  auto list = openList();
+  ASSERT_TRUE(driver.tap(list->navigationItem()->rightBarButtonItem()->customView()));
+  driver.settle();
   EXPECT_FALSE(list->searchField()->isHidden());
   EXPECT_EQ(list->searchField()->placeholder(), "请输入搜索关键字");
   ASSERT_FALSE(list->dataRecommendArr().empty());

@@ -23,9 +23,12 @@ struct Customer {
   const char* birthday;
   const char* certiCode;
   const char* mobile;
+  const char* pinY = nullptr;  // the name's sort key, as the book keeps it
 };
-constexpr Customer kMother = {"王芳", "F", "1985-03-15", "110105198503152321", "13812345678"};
-constexpr Customer kDaughter = {"林晓雨", "F", "1990-03-15", "310101199003151249", "13677778888"};
+constexpr Customer kMother = {"王芳",        "F",        "1985-03-15", "110105198503152321",
+                              "13812345678", "WANG FANG"};
+constexpr Customer kDaughter = {"林晓雨",      "F",          "1990-03-15", "310101199003151249",
+                                "13677778888", "LIN XIAO YU"};
 
 class PersonFromTheBook : public PremiumTrial {
  protected:
@@ -60,9 +63,10 @@ class PersonFromTheBook : public PremiumTrial {
         r->name = c.name;
         r->gender = c.gender;
         r->birthday = c.birthday;
-        r->certiType = "1";
+        r->certiType = *c.certiCode ? "1" : "";
         r->certiCode = c.certiCode;
         r->phone = c.mobile;
+        if (c.pinY) r->pinY = c.pinY;
         records.push_back(r);
       }
       if (!records.empty()) {
@@ -123,11 +127,19 @@ TEST_F(PersonFromTheBook, TheTrialTakesTheAgeAndGenderOfTheCustomerChosen) {
   auto form = openForm(30412, "安康终身重大疾病保险");
   auto bar = form->navigationItem()->rightBarButtonItem();
   ASSERT_TRUE(bar && bar->customView());
+  // The book's order across its lists: 林 (an old customer's list holds 王).
   EXPECT_EQ(openBook(bar->customView(), form->bookPick()),
-            (std::vector<std::string>{"王芳  13812345678", "林晓雨  13677778888"}));
+            (std::vector<std::string>{"林晓雨  13677778888", "王芳  13812345678"}));
+  EXPECT_FALSE(form->personL()) << "nobody's trial yet";
   ASSERT_TRUE(chooseFromBook(form->bookPick(), kDaughter));
   EXPECT_EQ(field(*form, 0)->text(), ageOf(kDaughter));
   EXPECT_EQ(label(*form, 1)->text(), "女");
+  // The form says whose trial it is, above the rows it moved down.
+  ASSERT_TRUE(form->personL());
+  EXPECT_TRUE(driver.isShowingText("测算客户：林晓雨")) << driver.dump();
+  const auto named = form->personL()->convertRect(form->personL()->bounds(), nullptr);
+  const auto rows = form->scrObj()->convertRect(form->scrObj()->bounds(), nullptr);
+  EXPECT_LE(named.maxY(), rows.minY());
   // The rows stay the agent's: the rest is chosen and typed as ever.
   ASSERT_TRUE(chooseFirst(*form, 2));
   ASSERT_TRUE(chooseFirst(*form, 3));
@@ -200,6 +212,9 @@ TEST_F(PersonFromTheBook, TheCouponGiftTakesTheNameAndMobileOfTheCustomerChosen)
   form->setCouponId("000123");
   stack()->pushViewController(form, false);
   driver.settle();
+  // Typed, the name keeps to the kit's length of a name.
+  ASSERT_TRUE(typeField(form->nameF(), std::string(60, 'a')));
+  EXPECT_EQ(form->nameF()->text(), std::string(30, 'a'));
   openBook(form->bookBtn(), form->bookPick());
   ASSERT_TRUE(chooseFromBook(form->bookPick(), kDaughter));
   EXPECT_EQ(form->nameF()->text(), kDaughter.name);
@@ -222,7 +237,23 @@ TEST_F(PersonFromTheBook, AnEmptyBookOrOneThatCannotBeReadSaysSo) {
     std::string said;
   };
   const Case cases[] = {
-      {"no customer", [] { writeBook({}, {}); }, kit::kEmptyBookText},
+      {"no customer on the device nor on the server",
+       [this] {
+         writeBook({}, {});
+         for (const char* code : {"5074", "5075"})
+           ASSERT_TRUE(
+               sim().setFault({{"serviceCode", code},
+                               {"fault", "answer"},
+                               {"times", 1},
+                               {"answer", {{"code", 200}, {"customerList", json::array()}}}}));
+       },
+       kit::kEmptyBookText},
+      {"no book on the device, and the server not reached",
+       [this] {
+         writeBook({}, {});
+         ASSERT_TRUE(sim().setFault({{"serviceCode", "5074"}, {"fault", "drop"}, {"times", 1}}));
+       },
+       "网络异常"},
       {"a folder in the book's place",
        [] {
          std::filesystem::remove(bookFile());
@@ -250,6 +281,151 @@ TEST_F(PersonFromTheBook, AnEmptyBookOrOneThatCannotBeReadSaysSo) {
     stack()->popViewControllerAnimated(false);
     driver.settle();
   }
+}
+
+// A new device, or one another agent has signed out of, holds no book for
+// the agent: the pick list fetches the book's lists as the book does, into
+// the device's book, and shows the agent's customers; opened again, it reads
+// them from there.
+TEST_F(PersonFromTheBook, ANewDeviceFetchesTheBookIntoItsOneStore) {
+  writeBook({}, {});
+  auto form = std::make_shared<NewCustomerController>();
+  stack()->pushViewController(form, false);
+  driver.settle();
+  sim().clearRequests();
+  const auto rows = openBook(form->bookBtn(), form->bookPick());
+  EXPECT_TRUE(alertMessages().empty()) << ::testing::PrintToString(alertMessages());
+  ASSERT_TRUE(form->bookPick()->panel()) << "the agent's customers on the server";
+  EXPECT_EQ(receivedBodies("5074").size(), 1u);
+  EXPECT_EQ(receivedBodies("5075").size(), 1u);
+  auto& cache = DataBaseSharedInstance::sharedInstance();
+  const size_t stored =
+      cache.getContentDataBaseIndex(DataBaseSharedInstance::kOldCustomers).size() +
+      cache.getContentDataBaseIndex(DataBaseSharedInstance::kProspectiveCustomers).size();
+  ASSERT_GT(stored, 0u) << "the device's book holds them now";
+  EXPECT_EQ(form->bookPick()->people().size(), stored);
+  ASSERT_FALSE(rows.empty());
+  form->bookPick()->panel()->dismiss();
+  driver.settle();
+  sim().clearRequests();
+  openBook(form->bookBtn(), form->bookPick());
+  EXPECT_TRUE(form->bookPick()->panel());
+  EXPECT_TRUE(receivedBodies("5074").empty() && receivedBodies("5075").empty());
+}
+
+// A prospect known by name and mobile alone (no ID number, birthday or
+// gender) is offered as any other, and fills the gift form.
+TEST_F(PersonFromTheBook, APersonKnownByNameAndMobileAloneIsOffered) {
+  constexpr Customer kOnlyMobile = {"赵敏", "", "", "", "13900001111", "ZHAO MIN"};
+  constexpr Customer kUnkeyed = {"1号客户", "", "", "", "13900002222"};
+  writeBook({kMother, kUnkeyed}, {kDaughter, kOnlyMobile});
+  auto form = std::make_shared<NewCustomerController>();
+  stack()->pushViewController(form, false);
+  driver.settle();
+  const auto rows = openBook(form->bookBtn(), form->bookPick());
+  // Offered in the book's order: A to Z, then a name without a letter.
+  EXPECT_EQ(rows, (std::vector<std::string>{"林晓雨  13677778888", "王芳  13812345678",
+                                            "赵敏  13900001111", "1号客户  13900002222"}));
+  ASSERT_TRUE(chooseFromBook(form->bookPick(), kOnlyMobile));
+  EXPECT_EQ(form->nameF()->text(), kOnlyMobile.name);
+  EXPECT_EQ(form->phoneF()->text(), kOnlyMobile.mobile);
+}
+
+// The pick list searches the book as the book's own search does, as the
+// agent types: pinyin initials, a part of the name, a part of the mobile; a
+// search without hits says so; a hit chosen fills the form.
+TEST_F(PersonFromTheBook, ThePickListSearchesTheBookAsTheBookDoes) {
+  constexpr Customer kOnlyMobile = {"赵敏", "", "", "", "13900001111", "ZHAO MIN"};
+  writeBook({kMother}, {kDaughter, kOnlyMobile});
+  auto form = std::make_shared<NewCustomerController>();
+  stack()->pushViewController(form, false);
+  driver.settle();
+  ASSERT_EQ(openBook(form->bookBtn(), form->bookPick()).size(), 3u);
+  auto pick = form->bookPick();
+  auto field = pick->searchField();
+  ASSERT_TRUE(field && field->superview());
+  // Over the rows, inside the panel, clear of the title.
+  const auto panelBounds = pick->panel()->bounds();
+  EXPECT_LE(field->frame().maxY(), pick->panel()->listView()->frame().minY());
+  EXPECT_GE(field->frame().minY(), pick->panel()->titleView()->frame().maxY());
+  EXPECT_TRUE(panelBounds.contains(field->frame())) << "the field is cut";
+  auto shown = [&](const std::string& typed) {
+    field->setText("");
+    EXPECT_TRUE(driver.typeInto(field, typed));
+    EXPECT_TRUE(waitFor([&] { return !pick->searching(); }));
+    driver.settle();
+    std::vector<std::string> rows;
+    auto list = pick->panel()->listView();
+    for (int i = 0; i < list->numberOfRowsInSection(0); ++i)
+      if (auto cell = list->cellForRowAtIndexPath({0, i}))
+        rows.push_back(cell->textLabel()->text());
+    return rows;
+  };
+  const struct {
+    std::string typed;
+    std::vector<std::string> rows;
+  } searches[] = {
+      {"lxy", {"林晓雨  13677778888"}},
+      {"ZM", {"赵敏  13900001111"}},
+      {"王", {"王芳  13812345678"}},
+      {"0000111", {"赵敏  13900001111"}},
+      {"没有这个人", {}},
+  };
+  for (const auto& s : searches) {
+    SCOPED_TRACE(s.typed);
+    EXPECT_EQ(shown(s.typed), s.rows);
+    EXPECT_EQ(pick->noHitL()->isHidden(), !s.rows.empty()) << "a search without hits says so";
+  }
+  EXPECT_EQ(shown("zm").size(), 1u);
+  auto panel = pick->panel();
+  panel->didSelectRowAtIndexPath(*panel->listView(), {0, 0});
+  driver.settle();
+  EXPECT_EQ(form->nameF()->text(), kOnlyMobile.name);
+  EXPECT_EQ(form->phoneF()->text(), kOnlyMobile.mobile);
+}
+
+// The book's A-Z index beside the pick list: a letter for each section the
+// book holds, a tap taking the list to that section's first row; a search
+// shows its hits without it.
+TEST_F(PersonFromTheBook, TheIndexTakesTheListToALetter) {
+  std::vector<std::string> names, keys, mobiles;
+  for (char c = 'A'; c <= 'T'; ++c) {
+    names.push_back(std::string("客户") + c);
+    keys.push_back(std::string(1, c) + " KE HU");
+    mobiles.push_back("1390000" + std::to_string(1000 + (c - 'A')));
+  }
+  std::vector<Customer> book;
+  for (size_t i = 0; i < names.size(); ++i)
+    book.push_back({names[i].c_str(), "", "", "", mobiles[i].c_str(), keys[i].c_str()});
+  // Half old customers, half prospects: one index over both.
+  writeBook(std::vector<Customer>(book.begin() + 10, book.end()),
+            std::vector<Customer>(book.begin(), book.begin() + 10));
+  auto form = std::make_shared<NewCustomerController>();
+  stack()->pushViewController(form, false);
+  driver.settle();
+  ASSERT_EQ(openBook(form->bookBtn(), form->bookPick()).size() > 0, true);
+  auto pick = form->bookPick();
+  auto index = pick->indexView();
+  ASSERT_TRUE(index && index->superview() && !index->isHidden());
+  std::string letters;
+  for (const auto& v : index->subviews())
+    if (auto button = std::dynamic_pointer_cast<platform::ui::Button>(v))
+      letters += button->currentTitle();
+  EXPECT_EQ(letters, "ABCDEFGHIJKLMNOPQRST");
+  auto list = pick->panel()->listView();
+  EXPECT_LE(list->frame().maxX(), index->frame().minX()) << "the rows run under the index";
+  ASSERT_TRUE(driver.tap(index->subviews()[5]));  // F
+  driver.settle();
+  auto first = list->cellForRowAtIndexPath({0, 5});
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->textLabel()->text(), "客户F  13900001005");
+  EXPECT_NEAR(list->contentOffset().y, 5 * kit::BookPickList::kRowHeight, 0.5);
+  pick->searchField()->setText("");
+  ASSERT_TRUE(driver.typeInto(pick->searchField(), "khp"));
+  ASSERT_TRUE(waitFor([&] { return !pick->searching(); }));
+  driver.settle();
+  EXPECT_TRUE(index->isHidden()) << "the index is the book's, not the hits'";
+  EXPECT_EQ(list->numberOfRowsInSection(0), 1);
 }
 
 TEST(BookPersonAge, CountedAsTheFormsCountAnAge) {

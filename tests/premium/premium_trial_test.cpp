@@ -720,6 +720,8 @@ TEST_F(PremiumTrial, ASeparateInsuredGetsAgeAndGenderFromTheWidenedNumber) {
 
   // Every check runs: the marks of the empty entries and the relation.
   ASSERT_TRUE(typeField(form->touBaoMobileTF(), "1381234567"));
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"手机号码格式不正确"}) << "where it is typed";
+  dismissAlerts();
   ASSERT_TRUE(driver.tap(form->buyBtn()));
   driver.settle();
   EXPECT_TRUE(sameColour(form->touBaoNameTF()->placeholderColor(), "fe0000"));
@@ -736,6 +738,42 @@ TEST_F(PremiumTrial, ASeparateInsuredGetsAgeAndGenderFromTheWidenedNumber) {
   driver.settle();
   EXPECT_EQ(form->relation(), "请选择");
   EXPECT_FALSE(form->beiBaoV()->isHidden());
+}
+
+// The holder's name, ID number and mobile keep the kit's rule of their
+// kind: each keeps to its length as typed, and what is wrong is said and
+// marked where it was typed; the sale checks them again.
+TEST_F(PremiumTrial, PreCollectionPersonFieldsKeepTheKitsRules) {
+  auto form = push<DepositPremiumDetailViewController>(11148, "稳盈两全保险(万能型)");
+  ASSERT_TRUE(form->defineObj());
+  const struct {
+    std::shared_ptr<platform::ui::TextField> field;
+    std::string typed;
+    const char* said;
+  } wrong[] = {
+      {form->touBaoNameTF(), "😀", "姓名只能由文字组成"},
+      {form->touBaoMobileTF(), "abc😀", "手机号码格式不正确"},
+      {form->touBaoMobileTF(), "1381234567x", "手机号码格式不正确"},
+      {form->touBaoCertiCodeTF(), "110105198503152329", "证件号码有误"},
+  };
+  for (const auto& c : wrong) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_TRUE(typeField(c.field, c.typed));
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{c.said});
+    dismissAlerts();
+    EXPECT_TRUE(sameColour(c.field->textColor(), "fe0000"));
+    ASSERT_TRUE(driver.tap(form->buyBtn()));
+    driver.settle();
+    dismissAlerts();
+    EXPECT_TRUE(sameColour(c.field->textColor(), "fe0000")) << "the sale checks it again";
+  }
+  // Long texts stop at the kind's length.
+  ASSERT_TRUE(typeField(form->touBaoCertiCodeTF(), "110105198503152321110105198503152321"));
+  EXPECT_EQ(form->touBaoCertiCodeTF()->text(), "110105198503152321");
+  ASSERT_TRUE(typeField(form->touBaoNameTF(), std::string(60, 'a')));
+  EXPECT_EQ(form->touBaoNameTF()->text(), std::string(30, 'a'));
+  EXPECT_TRUE(alertMessages().empty()) << ::testing::PrintToString(alertMessages());
+  EXPECT_TRUE(receivedBodies("5044").empty());
 }
 
 TEST_F(PremiumTrial, PreCollectionKeyboardMarksAndCompanions) {

@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 
 #include "account/account_screens.h"
+#include "account/login_view_controller.h"
 #include "account/more_view_controller.h"
 #include "account/sign_in_steps.h"
 #include "account/top_user_info_view.h"
@@ -40,6 +42,7 @@
 #include "messages/my_information_list_table_view_cell.h"
 #include "messages/my_information_view_controller.h"
 #include "messages/virelan_pen_view_controller.h"
+#include "platform/foundation/app_paths.h"
 #include "platform/foundation/run_loop.h"
 #include "policy/cheng_bao_status_view_controller.h"
 #include "policy/cheng_bao_tabke_view_controller.h"
@@ -236,6 +239,64 @@ class WorkingDay : public PremiumTrial {
       return {};
     return std::chrono::year_month_day(std::chrono::year(y), std::chrono::month(m),
                                        std::chrono::day(d));
+  }
+  // The agent signs in on the sign-in screen, whoever was signed in before.
+  void signInOnTheScreen(const std::string& user, const std::string& secret) {
+    host->laySignInScreen(std::make_shared<LoginViewController>());
+    driver.settle();
+    const size_t before = receivedBodies("5001").size();
+    signinsteps::typeCredentials(driver, user, secret);
+    signinsteps::tapSignIn(driver);
+    ASSERT_TRUE(waitFor([&] { return receivedBodies("5001").size() > before; }));
+    answers();
+    ASSERT_TRUE(waitFor([&] { return session().alreadyLanded(); }))
+        << ::testing::PrintToString(alertMessages());
+    answers();
+  }
+  // agent01 signs in, works, and 注销 from 更多; the next agent signs in
+  // on the same device.
+  void nextAgentOnTheSameDevice(const char* user, const char* secret) {
+    signInOnTheScreen(userName, password);
+    stack()->popToRootViewControllerAnimated(false);
+    driver.settle();
+    auto more = openScreen<MoreViewController>("MoreViewController");
+    ASSERT_TRUE(more);
+    const auto signInBefore = host->signIn;
+    ASSERT_TRUE(driver.tap(driver.findByText("注销"))) << driver.dump();
+    ASSERT_TRUE(waitFor([&] { return host->signIn && host->signIn != signInBefore; }))
+        << ::testing::PrintToString(alertMessages());
+    answers();
+    signinsteps::typeCredentials(driver, user, secret);
+    signinsteps::tapSignIn(driver);
+    ASSERT_TRUE(waitFor([&] { return session().alreadyLanded(); }))
+        << ::testing::PrintToString(alertMessages());
+    answers();
+    stack()->popToRootViewControllerAnimated(false);
+    driver.settle();
+  }
+  // Taps a form's 选择客户 and waits for the book's pick list.
+  std::shared_ptr<PopoverListPanel> openPickList(const platform::ui::ViewPtr& button,
+                                                 kit::BookPickList& pick) {
+    if (!driver.tap(button)) return nullptr;
+    waitFor([&] { return !pick.reading(); });
+    answers();
+    return pick.panel();
+  }
+  static std::vector<std::string> pickNames(const kit::BookPickList& pick) {
+    std::vector<std::string> names;
+    for (const auto& person : pick.people()) names.push_back(person.name);
+    return names;
+  }
+  // The book's search as the agent types it: the names it found.
+  std::vector<std::string> searchBook(Revision_MyCustomerController& book,
+                                      const std::string& text) {
+    book.searchField()->setText("");
+    if (!driver.typeInto(book.searchField(), text)) return {"(not typed)"};
+    waitFor([&] { return !book.searching(); });
+    driver.settle();
+    std::vector<std::string> names;
+    for (const auto& r : book.searchT()->listDataArr) names.push_back(r->name.value_or(""));
+    return names;
   }
 };
 
@@ -738,6 +799,95 @@ TEST_F(WorkingDay, WhatOneScreenWritesEveryScreenThatShowsItAgrees) {
   for (auto it = std::next(signOut); it != requests.end(); ++it)
     EXPECT_NE(service::textValue(service::member((*it)["body"], "userId")), agent01Id)
         << (*it).value("serviceCode", "") << " went out under agent01's sign-in after 注销";
+}
+
+// The book in the forms, as agent02 on the device agent01 has left and then
+// on a new device: 选择客户 fetches the book before 我的客户 was ever
+// opened; a customer added by her ID number has 性别 and 生日 filled from
+// it; the book's search finds her where the book keeps her; on a new device
+// the trial's 选择客户 fetches the book again and names whose trial it is.
+TEST_F(WorkingDay, TheBookServesEveryFormOnTheSameDeviceAndOnANewOne) {
+  constexpr const char* kNewName = "周雅琴";
+  constexpr const char* kNewMobile = "13566667777";
+  constexpr const char* kNewId = "440305198807230023";  // born 1988-07-23, a woman
+  nextAgentOnTheSameDevice("agent02", "654321");
+  if (HasFatalFailure()) return;
+  auto& cache = DataBaseSharedInstance::sharedInstance();
+  ASSERT_TRUE(cache.getContentDataBaseIndex(DataBaseSharedInstance::kOldCustomers).empty() &&
+              cache.getContentDataBaseIndex(DataBaseSharedInstance::kProspectiveCustomers).empty())
+      << "the sign-out took the last agent's book";
+
+  // 1. The gift's 选择客户 before 我的客户 was opened: her book, fetched.
+  sim().clearRequests();
+  auto gift = std::make_shared<NewCustomerController>();
+  stack()->pushViewController(gift, false);
+  driver.settle();
+  auto pickList = openPickList(gift->bookBtn(), *gift->bookPick());
+  ASSERT_TRUE(pickList) << ::testing::PrintToString(alertMessages());
+  EXPECT_EQ(receivedBodies("5074").size(), 1u);
+  EXPECT_EQ(receivedBodies("5075").size(), 1u);
+  const auto herBook = pickNames(*gift->bookPick());
+  EXPECT_EQ(std::count(herBook.begin(), herBook.end(), std::string(kName)), 0)
+      << "none of agent01's customers";
+  pickList->dismiss();
+  driver.settle();
+
+  // 2. 新增客户: her ID number fills 性别 and 生日.
+  stack()->popToRootViewControllerAnimated(false);
+  driver.settle();
+  auto book = openScreen<Revision_MyCustomerController>("Revision_MyCustomerController");
+  answers();
+  ASSERT_TRUE(book);
+  ASSERT_TRUE(driver.tap(book->RmObj()->viewWithTag(2)));
+  answers();
+  auto add = book->navigationItem()->rightBarButtonItem();
+  ASSERT_TRUE(add && driver.tap(add->customView()));
+  driver.settle();
+  auto form = top<Revision_AddCustomerController>();
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(typeField(bookField(*form, 0), kNewName));
+  ASSERT_TRUE(typeField(bookField(*form, 2), kNewMobile));
+  ASSERT_TRUE(typeField(bookField(*form, 6), kNewId));
+  EXPECT_EQ(bookField(*form, 1)->text(), "女");
+  EXPECT_EQ(bookField(*form, 7)->text(), "1988-07-23");
+  EXPECT_TRUE(alertMessages().empty()) << ::testing::PrintToString(alertMessages());
+  ASSERT_TRUE(driver.tap(form->confirmBut()));
+  answers();
+  ASSERT_EQ(topOfStack(), book) << ::testing::PrintToString(alertMessages());
+  ASSERT_FALSE(receivedBodies("5077").empty());
+  EXPECT_EQ(receivedBodies("5077").back().value("gender", ""), "F");
+  EXPECT_EQ(receivedBodies("5077").back().value("birthday", ""), "1988-07-23");
+
+  // 3. The book's search: by pinyin initials, name and mobile; none says so.
+  ASSERT_TRUE(driver.tap(book->searchBut()));
+  driver.settle();
+  ASSERT_EQ(topOfStack(), book);
+  for (const std::string typed : {"zyq", "周雅", "6666777"}) {
+    const auto found = searchBook(*book, typed);
+    EXPECT_NE(std::find(found.begin(), found.end(), kNewName), found.end())
+        << typed << " " << ::testing::PrintToString(found);
+  }
+  EXPECT_TRUE(searchBook(*book, "没有这个人").empty());
+  EXPECT_TRUE(book->noHitL()->superview() && driver.isShowingText(book->noHitL()->text()));
+
+  // 4. A new device: no book on it. The trial's 选择客户 fetches the book;
+  // she is chosen, and the trial says it is hers.
+  stack()->popToRootViewControllerAnimated(false);
+  driver.settle();
+  std::filesystem::remove(platform::AppPaths::shared().documentsDir() / "mydataBase.sqlite3");
+  sim().clearRequests();
+  auto trial = openForm(30412, "安康终身重大疾病保险");
+  auto chooser = trial->navigationItem()->rightBarButtonItem();
+  ASSERT_TRUE(chooser);
+  ASSERT_TRUE(openPickList(chooser->customView(), *trial->bookPick()))
+      << ::testing::PrintToString(alertMessages());
+  EXPECT_EQ(receivedBodies("5075").size(), 1u);
+  ASSERT_TRUE(pickFromBook(*trial->bookPick(), kNewName))
+      << ::testing::PrintToString(pickNames(*trial->bookPick()));
+  EXPECT_EQ(field(*trial, 0)->text(), yearsSince("1988-07-23"));
+  EXPECT_EQ(label(*trial, 1)->text(), "女");
+  ASSERT_TRUE(trial->personL());
+  EXPECT_EQ(trial->personL()->text(), std::string("测算客户：") + kNewName);
 }
 
 }  // namespace

@@ -300,7 +300,7 @@ TEST_F(CouponWallet, AnEmailAddressOfAContactGivesNothing) {
 TEST_F(CouponWallet, ANumberThatIsNoMobileGivesNothing) {
   platform::device::AddressBook::reset();
   std::ofstream(platform::device::AddressBook::contactsFile())
-      << "BEGIN:VCARD\nN:;😀\nTEL;TYPE=CELL:abc-12\nTEL;TYPE=HOME:010-62345678\nEND:VCARD\n";
+      << "BEGIN:VCARD\nN:;赵敏\nTEL;TYPE=CELL:abc-12\nTEL;TYPE=HOME:010-62345678\nEND:VCARD\n";
   const auto [left, sent] = giftCounts("畅行意外险体验卡");
   sim().clearRequests();
   tapCoupon("畅行意外险体验卡");
@@ -308,7 +308,7 @@ TEST_F(CouponWallet, ANumberThatIsNoMobileGivesNothing) {
     SCOPED_TRACE(number);
     ASSERT_TRUE(driver.tap(panelButton(1)));
     driver.settle();
-    ASSERT_TRUE(driver.tapText("😀")) << driver.dump();
+    ASSERT_TRUE(driver.tapText("赵敏")) << driver.dump();
     driver.settle();
     ASSERT_TRUE(driver.tapText(number)) << driver.dump();
     waitForAnswers();
