@@ -60,6 +60,7 @@
 #include "service/data/data_base_shared_instance.h"
 #include "service/data/identity_card.h"
 #include "service/records/coupon_records.h"
+#include "support/test_env.h"
 
 namespace premiumtest {
 namespace {
@@ -85,6 +86,15 @@ class WorkingDay : public PremiumTrial {
     registerManageScreens();
     registerMessagesScreens();
     registerAccountScreens();
+  }
+  // The device's clock reads the server's day, as a phone's does: every date
+  // the screens count (a year shown, an age) is the server's, whatever the
+  // day of the run.
+  void SetUp() override {
+    PremiumTrial::SetUp();
+    const double serverNow = sim().now();
+    ASSERT_GT(serverNow, 0);
+    testenv::clock().set(serverNow);
   }
   std::shared_ptr<platform::ui::TextField> bookField(Revision_AddCustomerController& form,
                                                      int row) {
