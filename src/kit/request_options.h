@@ -111,7 +111,7 @@ struct RequestCallbacks {
   // and what shape made of it.
   std::function<void(const nlohmann::json& rest, std::any made)> shaped{};
   // What the layer hands over for a refusal (the server's text, or the whole
-  // answer for "5086"), instead of the refusal alert.
+  // answer for "5085" and "5086"), instead of the refusal alert.
   RequestHandler refusal{};
   // After a transport failure or time-out, or an answer that came and could
   // not be used, once its alert is up; it may take what happened.

@@ -198,15 +198,17 @@ void MyPerformanceController::drawSubviewsWithInformation(const nlohmann::json& 
   if (!answer.is_object()) return;
   shouldCommL_->setText(commissionFigureText(service::member(answer, "salaryPayable")));
   actualCommL_->setText(commissionFigureText(service::member(answer, "salaryActual")));
-  const auto data = commissionTrendData(service::member(answer, "abl"),
-                                        {"totalCommission", "monthCommissionOffline"});
+  // The line is each month's payable commission, the quantity of the
+  // figures above it and of the payout cards: last month's point is
+  // "上月应发" (the offline share alone stood beside it as if the same).
+  const auto data = commissionTrendData(service::member(answer, "abl"), {"totalCommission"});
   trendChart_ = std::make_shared<TrendChart>();
   const auto size = trendCharView_->frame().size;
   const platform::ui::Size bitmap{size.width * 2, size.height * 2};
   const auto line = Color_Process::colorWithHexString("#3bdfbc");
   trendChart_->drawedTrendChartAccordingHori(
       data.months, data.values[0], Color_Process::colorWithHexString("#897e72"), line, bitmap);
-  trendCharView_->setImage(trendChart_->drawBrokenLineAccordingHori(data.months, data.values[1],
+  trendCharView_->setImage(trendChart_->drawBrokenLineAccordingHori(data.months, data.values[0],
                                                                     std::nullopt, line, bitmap));
 }
 

@@ -1,5 +1,9 @@
 #include "premium/bank_model.h"
 
+#include <cctype>
+#include <cstdlib>
+#include <utility>
+
 #include "service/codec/json_values.h"
 
 namespace {
@@ -38,4 +42,22 @@ nlohmann::json BankModel::accountMembers(const BankModel* account) {
           {"bankArea", text(&BankModel::bank_RelationCode)},
           {"accountType", text(&BankModel::bank_TypeCode)},
           {"bankAccount", text(&BankModel::bank_Account)}};
+}
+
+std::optional<BankModel::SingleLimit> BankModel::singleLimit() const {
+  static const std::string kMark = "单笔限额";
+  const std::string desc = bank_LimitedDesc.value_or("");
+  const auto at = desc.find(kMark);
+  if (at == std::string::npos) return std::nullopt;
+  const size_t from = at + kMark.size();
+  size_t end = from;
+  while (end < desc.size() &&
+         (std::isdigit(static_cast<unsigned char>(desc[end])) || desc[end] == '.'))
+    ++end;
+  if (end == from || end - from > 12) return std::nullopt;
+  const double figure = std::strtod(desc.substr(from, end - from).c_str(), nullptr);
+  for (const auto& [unit, yuan] : {std::pair<std::string, double>{"万元", 10000}, {"元", 1}})
+    if (desc.compare(end, unit.size(), unit) == 0)
+      return SingleLimit{desc.substr(from, end - from + unit.size()), figure * yuan};
+  return std::nullopt;
 }

@@ -28,6 +28,13 @@ class BankModel {
   // A record of one "bankItem" of the "5081" answer (absent members stay
   // empty; the area name is province + " " + city, "" for a missing one).
   static std::shared_ptr<BankModel> fromBankItem(const nlohmann::json& item);
+  // The single transfer limit its limit text states ("单笔限额5万元,…"):
+  // the figure as stated ("5万元") and in yuan; no value when it states none.
+  struct SingleLimit {
+    std::string stated;
+    double yuan = 0;
+  };
+  std::optional<SingleLimit> singleLimit() const;
   // The account members of "5085" and "5086": {bankCode, bankArea,
   // accountType, bankAccount}, "" for a missing record or field.
   static nlohmann::json accountMembers(const BankModel* account);

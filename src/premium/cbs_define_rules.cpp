@@ -132,6 +132,11 @@ std::string figureText(double value) {
   return changeFloat(text);
 }
 
+std::string premiumLineText(double premium, int64_t premiumYear) {
+  if (premiumYear <= 0) return "趸交保费" + figureText(premium) + "元";
+  return "每期交费" + figureText(premium) + "元,缴纳" + std::to_string(premiumYear) + "期";
+}
+
 std::string changeFloat(const std::string& text) {
   std::string shortened = text;
   if (shortened.find('.') != std::string::npos) {

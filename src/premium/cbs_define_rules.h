@@ -49,6 +49,10 @@ CheckResult checkObj(const CbsProductDefineVO& define);
 
 // A figure written "%f" and shortened by changeFloat.
 std::string figureText(double value);
+// A trial result's premium line: "每期交费…元,缴纳N期" for premiums paid
+// over periods; a single premium (no periods) is paid once, not each
+// period: "趸交保费…元".
+std::string premiumLineText(double premium, int64_t premiumYear);
 // Drops trailing zeros after the point and the point itself when nothing
 // follows it; a text left without a digit (or all zeros) becomes "0".
 std::string changeFloat(const std::string& text);

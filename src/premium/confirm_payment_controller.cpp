@@ -423,8 +423,44 @@ void ConfirmPaymentController::authorizationController() {
 void ConfirmPaymentController::beginToCountDown() {
   if (!bankSArr_.empty() && !chosenAccount()) return kit::showAlert("请选择银行账户");
   if (codeRequesting_) return;
+  // A card that cannot take the premium in one transfer is said before any
+  // code goes out.
+  const auto account = chosenAccount();
+  const auto limit = account ? account->singleLimit() : std::nullopt;
+  const std::string prem = premOf(totalDic_);
+  if (limit && std::strtod(prem.c_str(), nullptr) > limit->yuan)
+    return offerBatchOrCard(overLimitText(prem, limit->stated));
   downButton_->startToCountDown();
   getVerifgCode();
+}
+
+std::string ConfirmPaymentController::overLimitText(const std::string& prem,
+                                                    const std::string& limit) {
+  return "保费" + prem + "元超出该卡单笔限额" + limit + ",请更换银行卡或转为批次";
+}
+
+void ConfirmPaymentController::offerBatchOrCard(const std::string& message) {
+  std::weak_ptr<ConfirmPaymentController> weak = sharedAs<ConfirmPaymentController>();
+  kit::showConfirm(message,
+                   [weak] {
+                     if (auto self = weak.lock()) self->leaveToBatch();
+                   },
+                   {.confirm = "转为批次", .cancel = "更换银行卡"});
+}
+
+void ConfirmPaymentController::leaveToBatch() {
+  if (codeRequesting_) return;
+  // The server keeps an application over its card's limit as a failed
+  // transfer and names it ("5085" refused with its policy id); that one is
+  // then left to the batch collection ("5094").
+  batchAfterCode_ = true;
+  getVerifgCode();
+}
+
+void ConfirmPaymentController::switchToBatch() {
+  requests_.send(service::codes::kSwitchToBatch, {{"policyId", policyId_.value_or("")}},
+                 {.overlayText = "正在获取请稍候", .fallbackText = "转为批次失败!"},
+                 [this](const nlohmann::json& answer) { onRepaySuccessWithDic(answer, false); });
 }
 
 void ConfirmPaymentController::getVerifgCode() {
@@ -438,6 +474,7 @@ void ConfirmPaymentController::getVerifgCode() {
 }
 
 void ConfirmPaymentController::codeArrived(const nlohmann::json& answer) {
+  batchAfterCode_ = false;
   policyId_ = text(answer, "policyId");
   if (text(answer, "isIgnore") == "N") {
     auto host = kit::appHost();
@@ -453,8 +490,17 @@ void ConfirmPaymentController::codeArrived(const nlohmann::json& answer) {
 }
 
 void ConfirmPaymentController::codeRefused(const nlohmann::json& message) {
-  kit::showAlertOr(service::textValue(message), "获取失败");
+  const bool batch = std::exchange(batchAfterCode_, false);
   downButton_->recoveryState();
+  // Over the card's limit: the server kept the application without a code.
+  if (message.is_object() && text(message, "returnCode") == "201" &&
+      !text(message, "policyId").empty()) {
+    policyId_ = text(message, "policyId");
+    if (batch) return switchToBatch();
+    return offerBatchOrCard(text(message, "message"));
+  }
+  kit::showAlertOr(message.is_object() ? text(message, "message") : service::textValue(message),
+                   "获取失败");
 }
 
 bool ConfirmPaymentController::textFieldShouldBeginEditing(platform::ui::TextField&) {

@@ -64,6 +64,9 @@ class ConfirmPaymentController : public UINavigationExtends,
   // code, a chosen account among those listed, an account at all.
   static std::string checkPay(bool consented, const std::string& code, size_t accounts,
                               bool chosen);
+  // What the agent is told when the premium is over the chosen card's
+  // single limit (as the card states it, "5万元").
+  static std::string overLimitText(const std::string& prem, const std::string& limit);
 
   // The bottom panel's controls.
   void checkButState();
@@ -130,6 +133,10 @@ class ConfirmPaymentController : public UINavigationExtends,
   void getVerifgCode();
   void codeArrived(const nlohmann::json& answer);
   void codeRefused(const nlohmann::json& text);
+  // Over the card's limit: "转为批次", or "更换银行卡" to choose another.
+  void offerBatchOrCard(const std::string& message);
+  void leaveToBatch();
+  void switchToBatch();
   void firstPhasePay();
   // Sends a payment; confirmation counts the sends of the same payment
   // after its answer was lost.
@@ -156,6 +163,8 @@ class ConfirmPaymentController : public UINavigationExtends,
   // One request of each kind at a time: another request's ending may hide
   // the overlay that would otherwise keep a second tap away.
   bool codeRequesting_ = false;
+  // "转为批次" chosen: the code request's refusal names the application.
+  bool batchAfterCode_ = false;
   bool paying_ = false;
   // A lost answer's payment is being asked after (paying_ stays on).
   bool confirming_ = false;

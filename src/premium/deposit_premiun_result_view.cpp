@@ -95,14 +95,11 @@ void DepositPremiunResultView::defalutInit(const std::shared_ptr<CbsPremResponse
   titleObj_->setText(titlename_);
   if (!answer) return;
   const CbsPremResponseVO& r = *answer;
-  const std::string premium = cbs_rules::figureText(r.premium);
   // A total of 0 beside a sum insured: the sum insured takes the total's
   // line instead of being drawn over "总保费 ￥0".
   const bool sumInTotalsLine = r.amount != 0 && r.totalPerm == 0;
-  if (r.premiumYear <= 0) {
-    contextObj_->setText("每期交费" + premium + "元");
-  } else {
-    contextObj_->setText("每期交费" + premium + "元,缴纳" + std::to_string(r.premiumYear) + "期");
+  contextObj_->setText(cbs_rules::premiumLineText(r.premium, r.premiumYear));
+  if (r.premiumYear > 0) {
     resultMoneyObj_->setRuns({{"总保费  ", Color_Process::colorWithHexString("#282f24")},
                               {"￥" + cbs_rules::figureText(r.totalPerm),
                                Color_Process::colorWithHexString("#d46d19")}});

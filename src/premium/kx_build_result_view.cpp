@@ -62,7 +62,6 @@ void KXBuildResultSubClassView::awakeFromNib() {
 
 void KXBuildResultSubClassView::updateObj(const CbsPremResponseVO& answer) {
   titleObj_->setText(titlename_);
-  const std::string premium = cbs_rules::figureText(answer.premium);
   auto holder = delegate_.lock();
   auto shorten = [&holder](double by) {
     if (!holder) return;
@@ -72,11 +71,8 @@ void KXBuildResultSubClassView::updateObj(const CbsPremResponseVO& answer) {
   // A total of 0 beside a sum insured: the sum insured takes the total's
   // line instead of being drawn over "总保费 ￥0".
   const bool sumInTotalsLine = answer.amount != 0 && answer.totalPerm == 0;
-  if (answer.premiumYear <= 0) {
-    contextObj_->setText("每期交费" + premium + "元");
-  } else {
-    contextObj_->setText("每期交费" + premium + "元,缴纳" + std::to_string(answer.premiumYear) +
-                         "期");
+  contextObj_->setText(cbs_rules::premiumLineText(answer.premium, answer.premiumYear));
+  if (answer.premiumYear > 0) {
     resultMoneyObj_->setRuns({{"总保费  ", Color_Process::colorWithHexString("#282f24")},
                               {"￥" + cbs_rules::figureText(answer.totalPerm),
                                Color_Process::colorWithHexString("#d46d19")}});

@@ -61,7 +61,7 @@ TEST_F(NextAgent, ALateAnswerOfTheAgentBeforeNeverReachesTheHeader) {
   EXPECT_EQ(header->nameL()->text(), "李秀英 您好");
   EXPECT_EQ(header->monthPremL()->text(), "56000");
   EXPECT_EQ(header->month_FYCL()->text(), "12500");
-  EXPECT_EQ(header->month_TeamPremL()->text(), "0");
+  EXPECT_EQ(header->month_TeamPremL()->text(), "285208") << "the rows of her own team";
   EXPECT_TRUE(alertMessages().empty());
 }
 

@@ -258,6 +258,32 @@ TYPED_TEST(AgentSimManage, DetailPageNeedsTheDigestOfThatAgentsPassword) {
       200);
 }
 
+// The header's team premium ("5091") is what the rows of the agent's own
+// team ("5016", every page) add to, for the head of the tree and for the
+// leader of one of its sub-teams.
+TYPED_TEST(AgentSimManage, TheHeadersTeamPremiumIsWhatTheTeamRowsAddTo) {
+  for (const auto& [userId, password] : std::vector<std::pair<std::string, std::string>>{
+           {"1024", "123456"}, {"4300000000123", "654321"}}) {
+    SCOPED_TRACE(userId);
+    int64_t tenths = 0;
+    size_t rows = 0;
+    for (int page = 1; page <= 10; ++page) {
+      const nlohmann::json answer =
+          ask("5016", {{"pageNo", std::to_string(page)}}, userId, password);
+      ASSERT_EQ(answer["code"], 200) << answer.dump();
+      if (answer["abl"].empty()) break;
+      for (const auto& row : answer["abl"]) {
+        tenths += std::llround(row["monthPrem"].get<double>() * 10);
+        ++rows;
+      }
+    }
+    ASSERT_GT(rows, 0u);
+    const nlohmann::json header = ask("5091", nlohmann::json::object(), userId, password);
+    ASSERT_EQ(header["code"], 200) << header.dump();
+    EXPECT_EQ(std::llround(header["teamTotalPrem"].get<double>() * 10), tenths);
+  }
+}
+
 TYPED_TEST(AgentSimManage, TheTeamTreeLevelByLevel) {
   const nlohmann::json page1 =
       ask("5016", {{"pageNo", "1"}, {"month", nullptr}, {"agentName", nullptr}});

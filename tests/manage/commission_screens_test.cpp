@@ -164,7 +164,8 @@ TEST_P(CommissionScreens, OwnModeShowsLastMonthsFiguresAndTheTrend) {
   EXPECT_TRUE(driver.findByText("历史佣金查询"));
   EXPECT_EQ(screen->instructionView()->titleL()->text(), "佣金走势");
 
-  // The chart: twelve months on the totals' axis, the offline line.
+  // The chart: twelve months on the totals' axis, the line of the totals:
+  // last month's point shows the figure of 上月应发, the same quantity.
   ASSERT_TRUE(screen->trendCharView()->image());
   const auto chart = screen->trendChart();
   ASSERT_TRUE(chart);
@@ -172,6 +173,10 @@ TEST_P(CommissionScreens, OwnModeShowsLastMonthsFiguresAndTheTrend) {
   EXPECT_EQ(chart->totalSize(), (platform::ui::Size{size.width * 2, size.height * 2}));
   ASSERT_EQ(chart->lines().size(), 1u);
   EXPECT_EQ(chart->lines()[0].geometry.points.size(), 12u);
+  ASSERT_FALSE(chart->lines()[0].geometry.values.empty());
+  EXPECT_NEAR(std::stod(chart->lines()[0].geometry.values.back().text),
+              std::stod(screen->shouldCommL()->text()), 0.005)
+      << "the chart and 上月应发 show one quantity";
   // The twelve months paid, up to last month.
   EXPECT_EQ(chart->canvas().xLabels.front().text, std::to_string(thisMonth()) + "月");
   EXPECT_EQ(chart->canvas().xLabels.back().text, std::to_string(lastMonth().month) + "月");

@@ -69,6 +69,38 @@ TEST(PaymentChecks, PremAndBannerAddTheAmountsAsQuoted) {
       << "the amount as it is";
 }
 
+// The single limit a card's limit text states, which the premium is held
+// against before any code is sent: in 万元 or 元, with a fraction; a text
+// that states no single limit (a daily one only, no figure, no unit) none.
+TEST(PaymentChecks, TheSingleLimitIsReadFromTheCardsLimitText) {
+  const struct {
+    const char* desc;
+    const char* stated;  // nullptr: none
+    double yuan;
+  } cases[] = {
+      {"单笔限额5万元,单日限额20万元", "5万元", 50000},
+      {"单笔限额2.5万元", "2.5万元", 25000},
+      {"单日限额20万元,单笔限额5000元", "5000元", 5000},
+      {"单日限额20万元", nullptr, 0},
+      {"单笔限额万元", nullptr, 0},
+      {"单笔限额5万", nullptr, 0},
+      {"", nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.desc);
+    BankModel bank;
+    bank.bank_LimitedDesc = c.desc;
+    const auto limit = bank.singleLimit();
+    ASSERT_EQ(limit.has_value(), c.stated != nullptr);
+    if (!limit) continue;
+    EXPECT_EQ(limit->stated, c.stated);
+    EXPECT_DOUBLE_EQ(limit->yuan, c.yuan);
+  }
+  EXPECT_FALSE(BankModel().singleLimit()) << "no limit text";
+  EXPECT_EQ(ConfirmPaymentController::overLimitText("100000", "5万元"),
+            "保费100000元超出该卡单笔限额5万元,请更换银行卡或转为批次");
+}
+
 TEST(PaymentChecks, AnAccountMissingGoesOutAsEmptyTexts) {
   EXPECT_EQ(BankModel::accountMembers(nullptr),
             (json{{"bankCode", ""}, {"bankArea", ""}, {"accountType", ""}, {"bankAccount", ""}}));

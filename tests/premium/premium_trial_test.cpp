@@ -320,7 +320,8 @@ TEST_F(PremiumTrial, ATrialChecksAgesAndPeriodsAndShowsAgentsimsFigures) {
   ASSERT_TRUE(single);
   EXPECT_TRUE(single->resultObj()->resultMoneyObj()->isHidden());
   EXPECT_EQ(single->resultObj()->contextObj()->text(),
-            "每期交费" + cbs_rules::figureText(form->cbsPremResponseObj()->premium) + "元");
+            "趸交保费" + cbs_rules::figureText(form->cbsPremResponseObj()->premium) + "元")
+      << "a single premium is not paid each period";
   EXPECT_EQ(single->frame().height(), 243 - 22);
   keepScreen("premium-trial-result-single.png");
   ASSERT_TRUE(driver.tap(single->resultObj()->closeButton()));

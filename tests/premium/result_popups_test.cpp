@@ -59,6 +59,8 @@ TEST_F(ResultPopups, TheTrialResultKeepsItsNoteWholeAndNoLineBlank) {
     popup->setTitlename("安康终身重大疾病保险");
     popup->updateCbsPremResponseVO(answerOf(a));
     popup->layoutIfNeeded();
+    EXPECT_EQ(popup->resultObj()->contextObj()->text().starts_with("每期"), a.premiumYear > 0)
+        << popup->resultObj()->contextObj()->text();
     EXPECT_EQ(screentest::cutTexts(*popup), std::vector<std::string>{});
     EXPECT_EQ(screentest::overlappingTexts(*popup), std::vector<std::string>{});
     expectNoBlankLine(*popup);
@@ -73,6 +75,8 @@ TEST_F(ResultPopups, ThePreCollectionResultKeepsItsBuyButtonInside) {
     popup->setTitlename("鑫享年金保险(分红型)");
     popup->defalutInit(std::make_shared<CbsPremResponseVO>(answerOf(a)));
     popup->layoutIfNeeded();
+    EXPECT_EQ(popup->contextObj()->text().starts_with("每期"), a.premiumYear > 0)
+        << popup->contextObj()->text();
     EXPECT_EQ(screentest::cutTexts(*popup), std::vector<std::string>{});
     EXPECT_EQ(screentest::overlappingTexts(*popup), std::vector<std::string>{});
     expectNoBlankLine(*popup);

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <ctime>
 
 #include "account/account_screens.h"
 #include "account/login_view_controller.h"
@@ -63,6 +64,7 @@
 #include "service/data/data_base_shared_instance.h"
 #include "service/data/identity_card.h"
 #include "service/records/coupon_records.h"
+#include "support/test_env.h"
 
 namespace premiumtest {
 namespace {
@@ -88,6 +90,15 @@ class WorkingDay : public PremiumTrial {
     registerManageScreens();
     registerMessagesScreens();
     registerAccountScreens();
+  }
+  // The device's clock reads the server's day, as a phone's does: every date
+  // the screens count (a year shown, an age) is the server's, whatever the
+  // day of the run.
+  void SetUp() override {
+    PremiumTrial::SetUp();
+    const double serverNow = sim().now();
+    ASSERT_GT(serverNow, 0);
+    testenv::clock().set(serverNow);
   }
   std::shared_ptr<platform::ui::TextField> bookField(Revision_AddCustomerController& form,
                                                      int row) {
@@ -128,6 +139,56 @@ class WorkingDay : public PremiumTrial {
     for (const auto& p : body["cbsProductDefineVO"]["list"])
       if (p.value("paramName", "") == name) return p.value("paramValue", "");
     return "";
+  }
+  // 闪购 of 稳盈 for her, her mother the holder (子女), as a person fills it;
+  // null when a step could not be taken.
+  std::shared_ptr<DepositPremiumDetailViewController> saleForHer() {
+    auto precollect = push<DepositPremiumDetailViewController>(11148, "稳盈两全保险(万能型)");
+    if (!precollect || !typeField(precollect->touBaoNameTF(), kHolder) ||
+        !typeField(precollect->touBaoCertiCodeTF(), kHolderId) ||
+        !typeField(precollect->touBaoMobileTF(), kHolderMobile) ||
+        !driver.tap(precollect->relationsBtn()))
+      return nullptr;
+    driver.settle();
+    if (!precollect->pickList()) return nullptr;
+    precollect->pickList()->didSelectRowAtIndexPath(*precollect->pickList()->listView(),
+                                                    {0, 2});  // 子女
+    driver.settle();
+    if (!typeField(precollect->beiBaoNameTF(), kName) ||
+        !typeField(precollect->beiBaoCertiCodeTF(), kId))
+      return nullptr;
+    return precollect;
+  }
+  // The sale's terms: twenty years' cover, the charge, her job and the
+  // premium typed.
+  bool chooseTerms(DepositPremiumDetailViewController& precollect, const std::string& charge,
+                   const std::string& premium) {
+    if (!choose(precollect, 2, "20年") || !choose(precollect, 3, charge)) return false;
+    pickJob(precollect, 5, "0001001", "机关内勤");
+    stack()->popToViewController(precollect.sharedAs<DepositPremiumDetailViewController>(), false);
+    driver.settle();
+    reveal(precollect, 4);
+    return typeField(field(precollect, 4), premium);
+  }
+  // 投保管理 opened from the root on its tab (1 to 5); null when it did not.
+  std::shared_ptr<InsuranceManagementViewController> managementAt(int tab) {
+    stack()->popToRootViewControllerAnimated(false);
+    driver.settle();
+    auto management =
+        openScreen<InsuranceManagementViewController>("InsuranceManagementViewController");
+    answers();
+    if (!management || !driver.tap(management->TopObj()->viewWithTag(tab))) return nullptr;
+    answers();
+    return management;
+  }
+  // The server's month now ("yyyy-MM").
+  std::string serverMonth() {
+    const auto now = static_cast<std::time_t>(sim().now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m", &local);
+    return text;
   }
   // The payout history's year drop-down, as a person picks a year in it.
   bool chooseYear(Revision_CommissionListController& payouts, int year) {
@@ -300,9 +361,70 @@ class WorkingDay : public PremiumTrial {
   }
 };
 
+// 闪购 of a single premium of 10万 for 林晓雨, paid from her mother's
+// passbook, whose bank takes 5万 at most in one transfer: the trial says
+// the premium is paid once; the limit is said before any code goes out,
+// with the way to another card or to the batch collection; left to the
+// batch, the sale waits under 投保管理's third tab. (Before the walk that
+// ends with the next agent signed in on the device.)
+TEST_F(WorkingDay, ACardOverItsLimitIsSaidBeforeTheCodeAndTheSaleWaitsForTheBatch) {
+  auto precollect = saleForHer();
+  ASSERT_TRUE(precollect) << driver.dump();
+  ASSERT_TRUE(chooseTerms(*precollect, "趸交", "100000"));
+  ASSERT_TRUE(driver.tap(precollect->buyBtn()));
+  answers();
+  EXPECT_TRUE(alertMessages().empty()) << ::testing::PrintToString(alertMessages());
+  auto result = onWindow<DepositPremiunResultView>();
+  ASSERT_TRUE(result) << driver.dump();
+  EXPECT_EQ(result->contextObj()->text(), "趸交保费100000元") << "paid once, not each period";
+  ASSERT_TRUE(driver.tap(result->buyBtn()));
+  answers();
+  auto payment = top<ConfirmPaymentController>();
+  ASSERT_TRUE(payment) << driver.dump();
+  ASSERT_GE(payment->bankSArr().size(), 2u);
+  ASSERT_EQ(payment->bankSArr()[1]->bank_LimitedDesc.value_or(""), "单笔限额5万元,单日限额20万元");
+  ASSERT_TRUE(driver.tap(payment->bankListT()->cellForRowAtIndexPath({0, 2})));  // the passbook
+  driver.settle();
+  const size_t codesBefore = sim().sentCodes().size();
+  const std::string overLimit = "保费100000元超出该卡单笔限额5万元,请更换银行卡或转为批次";
+  // Said at the tap on the code, before any code: another card, or the batch.
+  ASSERT_TRUE(driver.tap(payment->downButton()));
+  answers();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{overLimit});
+  ASSERT_TRUE(driver.tapAlertButton("更换银行卡"));
+  answers();
+  EXPECT_TRUE(alertMessages().empty());
+  EXPECT_TRUE(receivedBodies("5085").empty()) << "no code asked for over the limit";
+  ASSERT_TRUE(driver.tap(payment->downButton()));
+  answers();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{overLimit});
+  ASSERT_TRUE(driver.tapAlertButton("转为批次"));
+  answers();
+  auto batch = top<PaySuccessViewController>();
+  ASSERT_TRUE(batch && batch->isSuccess())
+      << driver.dump() << ::testing::PrintToString(alertMessages());
+  EXPECT_EQ(batch->titleL()->text(), "转批次成功");
+  EXPECT_EQ(receivedBodies("5094").size(), 1u);
+  EXPECT_EQ(sim().sentCodes().size(), codesBefore) << "no code went out";
+
+  // 投保管理 → the third tab holds the sale left to the batch.
+  auto management = managementAt(3);
+  ASSERT_TRUE(management) << driver.dump();
+  bool waiting = false;
+  for (const auto& row : management->proposal()->proposalArr())
+    waiting |= row.value("realName", "") == kHolder && row.value("premSum", "") == "100000.00" &&
+               row.value("state", "") == "已转批次";
+  EXPECT_TRUE(waiting) << management->proposal()->proposalArr().dump();
+}
+
 TEST_F(WorkingDay, WhatOneScreenWritesEveryScreenThatShowsItAgrees) {
   auto& cache = DataBaseSharedInstance::sharedInstance();
   cache.clearFormAllInfoWith(DataBaseSharedInstance::kProspectiveCustomers);
+  // The header's month premium before the day's sale, and the month it is of.
+  auto morningHeader = TopUserInfoView::init();
+  ASSERT_TRUE(waitFor([&] { return !morningHeader->monthPremL()->text().empty(); }));
+  const int64_t premBefore = std::stoll(morningHeader->monthPremL()->text());
+  const std::string monthBefore = serverMonth();
 
   // 1. 新增客户, the ID number typed wrong first: said at once, never saved.
   auto book = openScreen<Revision_MyCustomerController>("Revision_MyCustomerController");
@@ -354,30 +476,14 @@ TEST_F(WorkingDay, WhatOneScreenWritesEveryScreenThatShowsItAgrees) {
   driver.settle();
 
   // 3. 闪购: her mother insures her; the premium trial accepts it.
-  auto precollect = push<DepositPremiumDetailViewController>(11148, "稳盈两全保险(万能型)");
-  ASSERT_TRUE(typeField(precollect->touBaoNameTF(), kHolder));
-  ASSERT_TRUE(typeField(precollect->touBaoCertiCodeTF(), kHolderId));
-  ASSERT_TRUE(typeField(precollect->touBaoMobileTF(), kHolderMobile));
-  ASSERT_TRUE(driver.tap(precollect->relationsBtn()));
-  driver.settle();
-  ASSERT_TRUE(precollect->pickList());
-  precollect->pickList()->didSelectRowAtIndexPath(*precollect->pickList()->listView(),
-                                                  {0, 2});  // 子女
-  driver.settle();
+  auto precollect = saleForHer();
+  ASSERT_TRUE(precollect) << driver.dump();
   ASSERT_EQ(precollect->relation(), "子女");
-  ASSERT_TRUE(typeField(precollect->beiBaoNameTF(), kName));
-  ASSERT_TRUE(typeField(precollect->beiBaoCertiCodeTF(), kId));
   EXPECT_TRUE(alertMessages().empty());
   EXPECT_EQ(precollect->sexL()->text(), "女") << "read from her ID number";
   const std::string saleAge = precollect->ageTF()->text();
   ASSERT_FALSE(saleAge.empty());
-  ASSERT_TRUE(choose(*precollect, 2, "20年"));
-  ASSERT_TRUE(choose(*precollect, 3, "10年交"));
-  pickJob(*precollect, 5, "0001001", "机关内勤");
-  stack()->popToViewController(precollect, false);
-  driver.settle();
-  reveal(*precollect, 4);
-  ASSERT_TRUE(typeField(field(*precollect, 4), "3000"));
+  ASSERT_TRUE(chooseTerms(*precollect, "10年交", "3000"));
   ASSERT_TRUE(driver.tap(precollect->buyBtn()));
   answers();
   EXPECT_TRUE(alertMessages().empty());
@@ -428,14 +534,8 @@ TEST_F(WorkingDay, WhatOneScreenWritesEveryScreenThatShowsItAgrees) {
     prepaidListed += policy.value("stateDesc", "") == "已预交";
 
   // 6. 投保管理 → 已预交 holds it, and as many as the list has prepaid.
-  stack()->popToRootViewControllerAnimated(false);
-  driver.settle();
-  auto management =
-      openScreen<InsuranceManagementViewController>("InsuranceManagementViewController");
-  answers();
-  ASSERT_TRUE(management);
-  ASSERT_TRUE(driver.tap(management->TopObj()->viewWithTag(4)));
-  answers();
+  auto management = managementAt(4);
+  ASSERT_TRUE(management) << driver.dump();
   const auto& prepaid = management->proposal()->proposalArr();
   EXPECT_EQ(prepaid.size(), prepaidListed) << "投保管理 and 预收列表 agree";
   bool managed = false;
@@ -604,6 +704,7 @@ TEST_F(WorkingDay, WhatOneScreenWritesEveryScreenThatShowsItAgrees) {
   ASSERT_TRUE(team && !team->dataArr().empty());
   for (int pulls = 0; pulls < 5 && team->hasMore(); ++pulls) pullPastEnd(team->myTable(), 100, 2);
   EXPECT_EQ(static_cast<int64_t>(team->dataArr().size()), team->totalNumber());
+  const int64_t agent01TeamTenths = levelTenths(*team);
   const auto subTeam = std::find_if(team->dataArr().begin(), team->dataArr().end(),
                                     [](const TeamModel& row) { return row.teamLeaf == "0"; });
   ASSERT_NE(subTeam, team->dataArr().end());
@@ -684,6 +785,13 @@ TEST_F(WorkingDay, WhatOneScreenWritesEveryScreenThatShowsItAgrees) {
   auto header = TopUserInfoView::init();
   ASSERT_TRUE(waitFor([&] { return !header->monthPremL()->text().empty(); }));
   const std::string agent01Prem = header->monthPremL()->text();
+  // The header's figures are the rows': the team's premium is what the rows
+  // of 我的团队 add to (its whole yuan), and the month's premium moved with
+  // the sale paid (within one month of the server's).
+  EXPECT_EQ(header->month_TeamPremL()->text(), std::to_string(agent01TeamTenths / 10));
+  if (serverMonth() == monthBefore) {
+    EXPECT_EQ(agent01Prem, std::to_string(premBefore + 3000)) << "当月保费 and the sale of 3000";
+  }
   auto more = openScreen<MoreViewController>("MoreViewController");
   ASSERT_TRUE(more);
   const auto signInBefore = host->signIn;
@@ -790,6 +898,8 @@ TEST_F(WorkingDay, WhatOneScreenWritesEveryScreenThatShowsItAgrees) {
   ASSERT_EQ(teamRow.teamAgentId, session().userId().value_or("")) << "the team she leads";
   EXPECT_EQ(namesOf(*team), teamLevelNames);
   EXPECT_EQ(levelTenths(*team), tenths(teamRow.teamMonthPrem));
+  EXPECT_EQ(header->month_TeamPremL()->text(), std::to_string(levelTenths(*team) / 10))
+      << "her header's team premium is her team's rows";
   // And nothing went out under agent01's sign-in once 注销 had gone.
   const auto requests = sim().requests();
   auto signOut = std::find_if(requests.begin(), requests.end(), [](const json& entry) {

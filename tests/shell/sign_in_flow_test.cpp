@@ -49,7 +49,8 @@ TEST_F(SignInFlow, TheRightPasswordShowsTheHomeTabWithTheHeadersFigures) {
   auto header = app->topDescView();
   EXPECT_EQ(header->nameL()->text(), "张三丰 您好");
   EXPECT_EQ(header->month_FYCL()->text(), "38000");
-  EXPECT_EQ(header->month_TeamPremL()->text(), "960000");
+  // The 23 rows of 我的团队 add to 998206.2: the header shows its whole yuan.
+  EXPECT_EQ(header->month_TeamPremL()->text(), "998206");
   EXPECT_TRUE(waitFor([&] {
     auto image = header->headerView()->image();
     return image && image->pixelWidth() == 120;

@@ -12,8 +12,9 @@ namespace agentsim {
 namespace {
 
 constexpr int64_t kAgent04 = 5002;  // no figures
-// agent01's last month, the figure the commission screen opens on.
-constexpr double kAgent01LastMonth = 8650.5;
+// agent01's payable of the month before the world was made: the figure the
+// commission screen opens on that month, and the one that month keeps.
+constexpr double kAgent01MonthBeforeMaking = 8650.5;
 
 std::string amountText(double value) {
   char text[32];
@@ -25,11 +26,15 @@ double toFen(double value) {
   return std::round(value * 100) / 100;
 }
 
-std::tm localNow() {
-  const std::time_t now = static_cast<std::time_t>(simEpochSeconds());
+std::tm localTime(double seconds) {
+  const std::time_t at = static_cast<std::time_t>(seconds);
   std::tm parts{};
-  localtime_r(&now, &parts);
+  localtime_r(&at, &parts);
   return parts;
+}
+
+std::tm localNow() {
+  return localTime(static_cast<double>(simEpochSeconds()));
 }
 
 // A figure that differs from agent to agent and month to month.
@@ -50,6 +55,11 @@ YearMonth lastMonth() {
   return monthBefore({currentYear(), currentMonth()});
 }
 
+YearMonth monthBeforeMaking() {
+  const std::tm made = localTime(worldMadeAt());
+  return monthBefore({made.tm_year + 1900, made.tm_mon + 1});
+}
+
 // A month that has been paid: any month before the one under way, back to
 // the start of last year.
 bool paidMonth(int year, int month) {
@@ -60,7 +70,8 @@ bool paidMonth(int year, int month) {
 }
 
 // One month's payout, the amounts to the fen: what is paid is what is
-// payable less the taxes.
+// payable less the taxes. A month's figures follow from the agent and the
+// month alone: a month once paid keeps them as the clock moves on.
 struct Payout {
   double planned = 0;
   double tax = 0;
@@ -70,10 +81,10 @@ struct Payout {
 };
 
 Payout payoutFigures(int64_t agentId, int year, int month) {
-  const YearMonth last = lastMonth();
+  const YearMonth kept = monthBeforeMaking();
   Payout p;
-  p.planned = agentId == kAgent01 && year == last.year && month == last.month
-                  ? kAgent01LastMonth
+  p.planned = agentId == kAgent01 && year == kept.year && month == kept.month
+                  ? kAgent01MonthBeforeMaking
                   : toFen(6000 + spread(agentId, month + year % 10) * 2 + month * 10.25);
   p.tax = toFen(p.planned * 0.0477);
   p.salesTax = toFen(p.planned * 0.0312);

@@ -277,7 +277,7 @@ struct HeldPolicy {
   const char* source;
 };
 
-// Dated from the server's clock: a whole-life policy, an annuity still paid
+// Dated from the world's making: a whole-life policy, an annuity still paid
 // for, and a one-year cover that has ended.
 const HeldPolicy kHeldPolicies[] = {
     {70001, "安康终身重大疾病保险", 2602, 365 * 80, "1", "有效", "10000"},
@@ -289,7 +289,7 @@ const HeldPolicy kHeldPolicies[] = {
 std::string heldPolicyCode(const HeldPolicy& p) {
   char serial[16];
   std::snprintf(serial, sizeof serial, "%08lld", static_cast<long long>(p.id * 7 % 100000000));
-  return "P" + simDayText(p.validSince, "%Y%m%d") + serial;
+  return "P" + worldDayText(p.validSince, "%Y%m%d") + serial;
 }
 
 nlohmann::json policyItem(const HeldPolicy& p) {
@@ -298,8 +298,8 @@ nlohmann::json policyItem(const HeldPolicy& p) {
           {"policyCode", heldPolicyCode(p)},
           {"state", p.state},
           {"stateDesc", p.stateDesc},
-          {"validateDate", std::to_string(simDayMillis(p.validSince, 0, 0))},
-          {"endDate", std::to_string(simDayMillis(p.validSince - p.lasts, 0, 0))},
+          {"validateDate", std::to_string(worldDayMillis(p.validSince, 0, 0))},
+          {"endDate", std::to_string(worldDayMillis(p.validSince - p.lasts, 0, 0))},
           {"sourceId", p.source}};
 }
 

@@ -122,8 +122,16 @@ CivilDay simToday() {
   return civilDayOf(simDay(0));
 }
 
+CivilDay worldMadeDay() {
+  return civilDayOf(worldDay(0));
+}
+
 int daysBackInto(const YearlyDays& stretch, int atLeast) {
-  const long today = daysSinceEpoch(simToday());
+  return daysBackInto(stretch, atLeast, simToday());
+}
+
+int daysBackInto(const YearlyDays& stretch, int atLeast, const CivilDay& from) {
+  const long today = daysSinceEpoch(from);
   const CivilDay latest = civilDayFrom(today - atLeast);
   const int at = latest.month * 100 + latest.day;
   const int first = stretch.firstMonth * 100 + stretch.firstDay;

@@ -46,14 +46,17 @@ CivilDay civilDayFrom(long days);
 
 // The server's day today (local time).
 CivilDay simToday();
+// The day the demo world was made (sim_clock.h).
+CivilDay worldMadeDay();
 // A stretch of every year, from a first day to a last one (month and day;
 // the first before the last, neither 29 February).
 struct YearlyDays {
   int firstMonth, firstDay, lastMonth, lastDay;
 };
 // Days before today of the latest day in the stretch that lies at least
-// `atLeast` days before today.
+// `atLeast` days before today; or counted so from another day.
 int daysBackInto(const YearlyDays& stretch, int atLeast);
+int daysBackInto(const YearlyDays& stretch, int atLeast, const CivilDay& from);
 // Whole years from a birth date ("yyyy-MM-dd") to today on the server's
 // clock; -1 for a text that is not a day.
 int ageToday(const std::string& birthday);

@@ -47,9 +47,37 @@ std::string sixDigits() {
   return text;
 }
 
-// The single transfer limit of a bank code.
-int64_t singleLimitFen(const std::string& bankCode) {
-  return bankCode == "2001" ? 2000000 : 5000000;
+// The banks' transfer limits, by core bank code, as the banks state them:
+// the accounts on file and those added on a device answer to the same.
+struct BankLimit {
+  const char* bankCode;
+  int64_t singleFen;
+  const char* desc;
+};
+constexpr BankLimit kBankLimits[] = {
+    {"1002", 20000000, "单笔限额20万元,单日限额50万元"},
+    {"1003", 5000000, "单笔限额5万元,单日限额20万元"},
+    {"1004", 5000000, "单笔限额5万元,单日限额10万元"},
+    {"1005", 50000000, "单笔限额50万元,单日限额100万元"},
+    {"1006", 5000000, "单笔限额5万元,单日限额20万元"},
+    {"1007", 5000000, "单笔限额5万元,单日限额10万元"},
+    {"1009", 5000000, "单笔限额5万元,单日限额10万元"},
+    {"1010", 5000000, "单笔限额5万元,单日限额10万元"},
+    {"1011", 5000000, "单笔限额5万元,单日限额20万元"},
+    {"1014", 50000000, "单笔限额50万元,单日限额100万元"},
+    {"1015", 5000000, "单笔限额5万元,单日限额10万元"},
+    {"1016", 5000000, "单笔限额5万元,单日限额10万元"},
+    {"1017", 5000000, "单笔限额5万元,单日限额10万元"},
+    {"1018", 5000000, "单笔限额5万元,单日限额10万元"},
+    {"2001", 2000000, "单笔限额2万元,单日限额5万元"},
+};
+// A bank the table does not name takes the smallest limit of any.
+constexpr int64_t kUnknownBankSingleFen = 2000000;
+
+const BankLimit* bankLimit(const std::string& bankCode) {
+  for (const auto& limit : kBankLimits)
+    if (bankCode == limit.bankCode) return &limit;
+  return nullptr;
 }
 
 // A balance as the database holds it (stored as a number of fen).
@@ -100,7 +128,7 @@ bool seedFirstPremiumPayments(SimDatabase& db) {
     if (!db.execute(sql)) return false;
   const SeedItem items[] = {
       {"110105198503152321", "6222020200112233445", "01", "1002", "中国工商银行", "借记卡", "1",
-       "110000", "单笔限额5万元,单日限额20万元", "直辖市", "10", "北京市", "11", 500000},
+       "110000", "单笔限额20万元,单日限额50万元", "直辖市", "10", "北京市", "11", 500000},
       {"110105198503152321", "12-3456789012345", "02", "1003", "中国农业银行", "存折", "6",
        "110000", "单笔限额5万元,单日限额20万元", "直辖市", "10", "北京市", "11", 50},
       {"440106199201071865", "6217995800012345678", "15", "2001", "中国邮政储蓄银行", "借记卡", "1",
@@ -115,6 +143,19 @@ bool seedFirstPremiumPayments(SimDatabase& db) {
         !db.execute("INSERT INTO bank_balances VALUES (?, ?)", {i.account, i.balance}))
       return false;
   }
+  return true;
+}
+
+int64_t singleLimitFen(const std::string& bankCode) {
+  const BankLimit* limit = bankLimit(bankCode);
+  return limit ? limit->singleFen : kUnknownBankSingleFen;
+}
+
+bool seedBankLimits(SimDatabase& db) {
+  for (const auto& limit : kBankLimits)
+    if (!db.execute("UPDATE bank_items SET limit_desc = ? WHERE core_bank_code = ?",
+                    {limit.desc, limit.bankCode}))
+      return false;
   return true;
 }
 
@@ -155,7 +196,7 @@ std::string applicationKey(const nlohmann::json& application) {
 
 CodeRequest recordPendingPayment(SimDatabase& db, int64_t agentId,
                                  const nlohmann::json& application, int64_t premFen,
-                                 const std::string& codeMobile) {
+                                 const std::string& codeMobile, bool overLimit) {
   const auto& holder = service::member(application, "holder");
   const std::string certiCode = service::textValue(service::member(holder, "certiCode"));
   const std::string realName = service::textValue(service::member(holder, "realName"));
@@ -180,7 +221,9 @@ CodeRequest recordPendingPayment(SimDatabase& db, int64_t agentId,
           " AND state = 'pending' ORDER BY policy_id DESC LIMIT 1",
           {agentId, certiCode});
     const int64_t existing = waiting ? integerOf((*waiting)[0]) : 0;
-    request.refusal = codeRefusal(db, asker, existing, certiCode, codeMobile, sentAt);
+    // No code goes out for an account over its limit: nothing to bound.
+    if (!overLimit)
+      request.refusal = codeRefusal(db, asker, existing, certiCode, codeMobile, sentAt);
     if (!request.refusal.empty()) return false;
     int64_t id = existing;
     if (existing != 0) {
@@ -205,12 +248,23 @@ CodeRequest recordPendingPayment(SimDatabase& db, int64_t agentId,
                        sendCode, clockText(sentAt), account, key}))
         return false;
     }
-    if (!recordSentCode(db, asker, id, certiCode, codeMobile, code, sentAt, clockText(sentAt)))
-      return false;
     request.policyId = id;
-    return true;
+    // Over its limit, the application waits as a failed transfer would,
+    // for the batch collection or another account.
+    if (overLimit)
+      return db.execute(
+          "UPDATE payment_applications SET state = 'failed', code = '', bank_account = ?,"
+          " bank_code = ? WHERE policy_id = ?",
+          {account,
+           service::textValue(service::member(service::member(application, "policy"), "bankCode")),
+           id});
+    return recordSentCode(db, asker, id, certiCode, codeMobile, code, sentAt, clockText(sentAt));
   });
-  if (!ok) return request;
+  if (!ok) {
+    request.policyId.reset();
+    return request;
+  }
+  if (overLimit) return request;
   // The code itself only in the outbox ("/_sim/sms"), never in the log.
   platform::log("agentsim sms",
                 "code for policy " + std::to_string(*request.policyId) + " sent to " + codeMobile);

@@ -53,10 +53,17 @@ struct CodeRequest {
   std::optional<int64_t> policyId;  // the application's, when the code went out
   std::string refusal;              // why no code went out ("" on a failure)
 };
+// An application whose account is over its bank's single limit sends no
+// code: it is recorded as a failed transfer (its policy id given), that
+// the agent can leave to the batch collection ("5094").
 CodeRequest recordPendingPayment(SimDatabase& db, int64_t agentId,
                                  const nlohmann::json& application, int64_t premFen,
-                                 const std::string& codeMobile);
+                                 const std::string& codeMobile, bool overLimit = false);
 std::optional<PendingPayment> findPendingPayment(SimDatabase& db, int64_t policyId);
+// The most one transfer from an account of the bank may take, in fen.
+int64_t singleLimitFen(const std::string& bankCode);
+// Seed step: the accounts on file state their banks' limits.
+bool seedBankLimits(SimDatabase& db);
 // The code sent with the policy's latest request.
 std::string sentCode(SimDatabase& db, int64_t policyId);
 // Whether answers carry the code instead of sending it ("/_sim/sms"). A

@@ -20,7 +20,7 @@ const char* const kPayModes[] = {"年缴", "月缴", "趸缴"};
 const char* const kInquiryStates[] = {"已承保", "核保中", "待补充资料", "人工核保", "已撤件"};
 
 std::tm localDay(int daysBack) {
-  return simDay(daysBack);
+  return worldDay(daysBack);
 }
 
 std::string format(const std::tm& tm, const char* pattern) {

@@ -54,7 +54,7 @@ nlohmann::json detailOf(int n, int64_t typeId, int64_t policyId) {
 }
 
 // The day payment is due: ahead for an application awaiting payment, else
-// thirty days after it was made. Seeded days are kept relative to the clock.
+// thirty days after it was made. Seeded days count from the world's making.
 std::string dueTimeOf(int n, int64_t typeId, int position) {
   if (typeId == kAwaitingPayment) return relativeDay(-(5 + position * 4));
   return relativeDay(applicationDaysBack(n) - 30);

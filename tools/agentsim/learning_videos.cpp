@@ -44,9 +44,9 @@ nlohmann::json learningVideos() {
     videos.push_back({{"videoId", std::to_string(id)},
                       {"videoTitle", kTitles[i]},
                       {"videoUrl", url},
-                      // Put up at midnight, the newest two days ago, a week
-                      // apart going back, on the server's clock.
-                      {"videoTime", std::to_string(simDayMillis(2 + i * 7, 0, 0))}});
+                      // Put up at midnight, the newest two days before the
+                      // world was made, a week apart going back.
+                      {"videoTime", std::to_string(worldDayMillis(2 + i * 7, 0, 0))}});
   }
   return videos;
 }

@@ -62,12 +62,12 @@ nlohmann::json childTypesOf(const std::string& category) {
 constexpr const char* kRowColumns =
     "d.docs_id, d.title, d.release_time, d.release_name, d.release_organ";
 
-// A demo document keeps its release day as days before today, read on the
-// server's clock; an older database's dates are shown as they are.
+// A demo document keeps its release day as days before the world's making
+// day; an older database's dates are shown as they are.
 std::string releaseDay(const SqlValue& value) {
   const std::string text = textOf(value);
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return text;
-  return simDayText(static_cast<int>(integerOf(value)));
+  return worldDayText(static_cast<int>(integerOf(value)));
 }
 
 nlohmann::json rowOf(const SqlRow& r) {

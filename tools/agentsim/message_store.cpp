@@ -52,7 +52,7 @@ std::optional<PushTime> pushTimeOf(const std::string& stored);
 std::string pushTimeText(const PushTime& at) {
   char text[16];
   std::snprintf(text, sizeof text, " %02d:%02d", at.minutes / 60, at.minutes % 60);
-  return simDayText(at.daysBack) + text;
+  return worldDayText(at.daysBack) + text;
 }
 
 nlohmann::json messageFromRow(const SqlRow& r) {
@@ -151,7 +151,7 @@ std::optional<PushTime> pushTimeOf(const std::string& stored) {
   const auto& demo = demoMessages();
   if (index < static_cast<int>(demo.size()) && demo[static_cast<size_t>(index)].season) {
     const auto& season = *demo[static_cast<size_t>(index)].season;
-    at.daysBack = daysBackInto(season.stretch, 1) + season.daysBefore;
+    at.daysBack = daysBackInto(season.stretch, 1, worldMadeDay()) + season.daysBefore;
     at.seasonal = true;
   }
   return at;

@@ -125,19 +125,19 @@ nlohmann::json personPolicies(int64_t index, int64_t userId) {
   nlohmann::json policies = nlohmann::json::array();
   const int64_t count = index % 3;  // 0, 1 or 2 policies
   for (int64_t i = 0; i < count; ++i) {
-    // In force since some years before today on the server's clock; the
-    // number holds the year.
+    // In force since some years before the world was made; the number holds
+    // the year.
     const int validSince = static_cast<int>(900 + (index * 37) % 700 + i * 200);
     char code[32];
-    std::snprintf(code, sizeof code, "P%s%06lld%02lld", simDayText(validSince, "%Y").c_str(),
+    std::snprintf(code, sizeof code, "P%s%06lld%02lld", worldDayText(validSince, "%Y").c_str(),
                   static_cast<long long>(userId % 1000000), static_cast<long long>(i + 1));
     policies.push_back({{"policyId", userId * 10 + i},
                         {"productName", kHolderProducts[(index + i) % 6]},
                         {"policyCode", code},
                         {"state", i == 0 ? "1" : "2"},
                         {"stateDesc", i == 0 ? "有效" : "缴费中"},
-                        {"validateDate", std::to_string(simDayMillis(validSince, 0, 0))},
-                        {"endDate", std::to_string(simDayMillis(validSince - 365 * 75, 0, 0))},
+                        {"validateDate", std::to_string(worldDayMillis(validSince, 0, 0))},
+                        {"endDate", std::to_string(worldDayMillis(validSince - 365 * 75, 0, 0))},
                         {"sourceId", i == 0 ? "10000" : "10001"}});
   }
   return policies;

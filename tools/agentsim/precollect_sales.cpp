@@ -75,9 +75,9 @@ std::vector<Sale> deviceSales(SimDatabase& db, int64_t agentId) {
   return sales;
 }
 
-// The earlier pre-collections keep their times as days before today and the
-// time of day ("3 10:20") and their numbers' day as "#" ("YS#00018"): both
-// are read on the server's clock.
+// The earlier pre-collections keep their times as days before the world's
+// making day and the time of day ("3 10:20") and their numbers' day as "#"
+// ("YS#00018"): a number written down keeps answering as the clock moves on.
 void dateEarlierSale(Sale& sale, const std::string& time) {
   int daysBack = 0, hour = 0, minute = 0;
   char tail = 0;
@@ -86,11 +86,11 @@ void dateEarlierSale(Sale& sale, const std::string& time) {
       time.find('-') != std::string::npos)
     return;
   char text[32];
-  std::snprintf(text, sizeof text, "%s %02d:%02d", simDayText(daysBack).c_str(), hour, minute);
+  std::snprintf(text, sizeof text, "%s %02d:%02d", worldDayText(daysBack).c_str(), hour, minute);
   sale.madeTime = text;
   if (auto mark = sale.sendCode.find('#'); mark != std::string::npos)
-    sale.sendCode.replace(mark, 1, simDayText(daysBack, "%Y%m%d"));
-  if (sale.stage == kSalePrepaid) sale.paidDay = simDayText(daysBack);
+    sale.sendCode.replace(mark, 1, worldDayText(daysBack, "%Y%m%d"));
+  if (sale.stage == kSalePrepaid) sale.paidDay = worldDayText(daysBack);
 }
 
 std::vector<Sale> earlierSales(SimDatabase& db, int64_t agentId) {
@@ -142,11 +142,12 @@ std::string madeDay(const Sale& sale) {
 }
 
 // The day a sale's premium is due: a week after it was made while it waits
-// for it, else the day it was paid (or made).
+// for it (today, once that week is over: it is still payable), else the
+// day it was paid (or made).
 std::string dueDay(const Sale& sale) {
   CivilDay made;
   if (sale.stage == kSaleAwaiting && parseCivilDay(madeDay(sale), made))
-    return dayText(civilDayFrom(daysSinceEpoch(made) + 7));
+    return dayText(civilDayFrom(std::max(daysSinceEpoch(made) + 7, daysSinceEpoch(simToday()))));
   return sale.paidDay.empty() ? madeDay(sale) : sale.paidDay;
 }
 

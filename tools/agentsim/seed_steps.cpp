@@ -17,6 +17,7 @@
 #include "library_documents.h"
 #include "manage_modules.h"
 #include "message_store.h"
+#include "month_figures.h"
 #include "news_store.h"
 #include "password_digests.h"
 #include "payment_data.h"
@@ -29,6 +30,7 @@
 #include "return_visits.h"
 #include "sign_in_tries.h"
 #include "sim_database.h"
+#include "world_made.h"
 
 namespace agentsim {
 
@@ -79,6 +81,9 @@ const std::vector<SeedStep>& seedSteps() {
       {"hand_out_ends", seedHandOutEnds},
       {"sign_in_tries", seedSignInTries},
       {"password_sources", seedPasswordSources},
+      {"world_made", seedWorldMade},
+      {"month_business", seedMonthBusiness},
+      {"bank_limits", seedBankLimits},
   };
   return steps;
 }

@@ -54,10 +54,16 @@ bool setSimClock(double seconds) {
   return true;
 }
 
-std::tm simDay(int daysBack, int hour, int minute, int second) {
-  const std::time_t now = static_cast<std::time_t>(simEpochSeconds());
+namespace {
+
+// Seconds since 1970 when the demo world was made (0: not known yet).
+std::atomic<double> gWorldMadeAt{0};
+
+// The local calendar day that lies days before the day of a time.
+std::tm dayBefore(double seconds, int daysBack, int hour, int minute, int second) {
+  const std::time_t at = static_cast<std::time_t>(std::floor(seconds));
   std::tm day{};
-  localtime_r(&now, &day);
+  localtime_r(&at, &day);
   // Counted on the calendar: mktime brings the day of month into range.
   day.tm_mday -= daysBack;
   day.tm_hour = hour;
@@ -68,16 +74,53 @@ std::tm simDay(int daysBack, int hour, int minute, int second) {
   return day;
 }
 
-std::string simDayText(int daysBack, const char* pattern) {
-  const std::tm day = simDay(daysBack);
+std::string patterned(const std::tm& day, const char* pattern) {
   char text[64];
   if (std::strftime(text, sizeof text, pattern, &day) == 0) return {};
   return text;
 }
 
-int64_t simDayMillis(int daysBack, int hour, int minute, int second) {
-  std::tm day = simDay(daysBack, hour, minute, second);
+int64_t millisOf(std::tm day) {
   return static_cast<int64_t>(std::mktime(&day)) * 1000;
+}
+
+}  // namespace
+
+std::tm simDay(int daysBack, int hour, int minute, int second) {
+  return dayBefore(simTime(), daysBack, hour, minute, second);
+}
+
+std::string simDayText(int daysBack, const char* pattern) {
+  return patterned(simDay(daysBack), pattern);
+}
+
+int64_t simDayMillis(int daysBack, int hour, int minute, int second) {
+  return millisOf(simDay(daysBack, hour, minute, second));
+}
+
+void setWorldMadeAt(double seconds) {
+  gWorldMadeAt = seconds;
+}
+
+double worldMadeAt() {
+  const double made = gWorldMadeAt.load();
+  return made > 0 ? made : simTime();
+}
+
+std::tm worldDay(int daysBack, int hour, int minute, int second) {
+  return dayBefore(worldMadeAt(), daysBack, hour, minute, second);
+}
+
+std::string worldDayText(int daysBack, const char* pattern) {
+  return patterned(worldDay(daysBack), pattern);
+}
+
+int64_t worldDayMillis(int daysBack, int hour, int minute, int second) {
+  return millisOf(worldDay(daysBack, hour, minute, second));
+}
+
+std::string keptDayText(int daysBack, const char* pattern) {
+  return daysBack >= 0 ? worldDayText(daysBack, pattern) : simDayText(daysBack, pattern);
 }
 
 std::string relativeDay(int daysBack, const std::string& timeOfDay) {
@@ -93,7 +136,7 @@ std::string relativeDayText(const std::string& kept) {
       days.find('-', 1) != std::string::npos || days == "-")
     return kept;
   const int daysBack = std::stoi(days);
-  return simDayText(daysBack) + (space == std::string::npos ? "" : kept.substr(space));
+  return keptDayText(daysBack) + (space == std::string::npos ? "" : kept.substr(space));
 }
 
 namespace {
@@ -156,8 +199,8 @@ std::string expandKeptDays(const std::string& text, int fromDaysBack) {
                         days.find('-', 1) == std::string::npos;
     out += text.substr(from, open - from);
     if (number)
-      out += simDayText(std::stoi(days) + fromDaysBack,
-                        text.substr(space + 1, close - space - 1).c_str());
+      out += keptDayText(std::stoi(days) + fromDaysBack,
+                         text.substr(space + 1, close - space - 1).c_str());
     else
       out += text.substr(open, close + 1 - open);
     from = close + 1;
@@ -174,7 +217,7 @@ std::string keptDay(const std::string& text) {
   day.tm_year = y - 1900;
   day.tm_mon = m - 1;
   day.tm_mday = d;
-  const double seconds = std::difftime(noonOf(simDay(0)), noonOf(day));
+  const double seconds = std::difftime(noonOf(worldDay(0)), noonOf(day));
   const int daysBack = static_cast<int>(std::lround(seconds / 86400));
   return relativeDay(daysBack, text.size() > 11 ? text.substr(11) : "");
 }

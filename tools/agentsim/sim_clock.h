@@ -35,22 +35,38 @@ std::string simDayText(int daysBack, const char* pattern = "%Y-%m-%d");
 // The day at that time of day, as milliseconds since 1970.
 int64_t simDayMillis(int daysBack, int hour, int minute, int second = 0);
 
-// A day kept relative to the clock: "~D" or "~D HH:MM" (D days before
-// today, negative ahead), which relativeDayText reads as "yyyy-MM-dd" or
-// "yyyy-MM-dd HH:MM" on the clock now; any other text it gives back as it is.
+// The demo world is dated once, from the clock at its making: its seeded
+// records lie so many days before the day it was made and keep their dates
+// and numbers as the clock moves on. The database tells the making time
+// when it opens (world_made.h); until then it is the clock's time.
+void setWorldMadeAt(double seconds);
+double worldMadeAt();
+// As simDay, simDayText and simDayMillis, counted from the world's making day.
+std::tm worldDay(int daysBack, int hour = 0, int minute = 0, int second = 0);
+std::string worldDayText(int daysBack, const char* pattern = "%Y-%m-%d");
+int64_t worldDayMillis(int daysBack, int hour, int minute, int second = 0);
+
+// A seeded day D days before the world's making day, dated once; a day
+// still to come (D negative: an appointment, a deadline, a promotion's end)
+// lies that many days ahead of the clock's day, so that the world always
+// has them ahead. In a strftime pattern.
+std::string keptDayText(int daysBack, const char* pattern = "%Y-%m-%d");
+// A seeded day kept as "~D" or "~D HH:MM", which relativeDayText reads as
+// keptDayText does ("yyyy-MM-dd" or "yyyy-MM-dd HH:MM"); any other text it
+// gives back as it is.
 std::string relativeDay(int daysBack, const std::string& timeOfDay = "");
 std::string relativeDayText(const std::string& kept);
 // The same in an answer made of seeded members: every member named so, and
 // every name and value row ({"rowName", "rowValue"}) named so, at any depth.
 void readKeptDays(nlohmann::json& value, std::initializer_list<std::string_view> names);
-// A seeded text with days in it: each "{~D PATTERN}" becomes the day D days
-// before today (negative ahead) in that strftime pattern ("{~-9 %-m月%-d日}"
-// nine days ahead as "3月19日"); the rest is given back as it is. With
-// fromDaysBack, D counts from the day that many days before today instead.
+// A seeded text with days in it: each "{~D PATTERN}" becomes the kept day D
+// (keptDayText) in that strftime pattern ("{~-9 %-m月%-d日}" nine days
+// ahead as "3月19日"); the rest is given back as it is. With fromDaysBack,
+// D counts that many days further back.
 std::string expandKeptDays(const std::string& text, int fromDaysBack = 0);
 // The other way, for a day an older agentsim wrote once: "yyyy-MM-dd" with
 // any time after it becomes "~D" with that time, D the days it lies before
-// today on the clock; any other text (a kept day too) is given back as it is.
+// the world's making day; any other text (a kept day too) is given back as it is.
 std::string keptDay(const std::string& text);
 void keepDays(nlohmann::json& value, std::initializer_list<std::string_view> names);
 

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/log.h"
 #include "service/data/sqlite_database.h"
+#include "world_made.h"
 
 namespace agentsim {
 
@@ -128,7 +129,7 @@ std::unique_ptr<SimDatabase> SimDatabase::open(const std::filesystem::path& file
   // Readers never wait for the writer, nor the writer for readers.
   if (!db->query("PRAGMA journal_mode=WAL")) return nullptr;
   if (!db->execute("CREATE TABLE IF NOT EXISTS seed_steps (name TEXT PRIMARY KEY)")) return nullptr;
-  if (!db->applySeedSteps()) return nullptr;
+  if (!db->applySeedSteps() || !readWorldMade(*db)) return nullptr;
   return db;
 }
 

@@ -460,8 +460,11 @@ void NetWorkSharedInstance::answerRead(const std::shared_ptr<Call>& call, Answer
         else if (call->success)
           call->success(decoded, true);
       } else if (code == 201) {
-        if (service::textValue(service::member(reading.header, "serviceCode")) ==
-            service::codes::kPay) {
+        // The payment's refusals name the application ("policyId") beside
+        // the bank's word: their whole answer goes on.
+        const std::string refusedCode =
+            service::textValue(service::member(reading.header, "serviceCode"));
+        if (refusedCode == service::codes::kPay || refusedCode == service::codes::kPaymentCode) {
           if (call->success) call->success(decoded, false);
         } else if (!call->silent() && call->success) {
           call->success(service::member(decoded, "message"), false);

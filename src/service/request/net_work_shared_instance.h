@@ -20,8 +20,8 @@ class LoginResponseVO;
 struct AnswerReading;
 
 // (result, ok): the decoded answer and true for code 200; the server's
-// message (a JSON text) and false for a refusal; for "5086" the whole answer
-// and false.
+// message (a JSON text) and false for a refusal; for "5085" and "5086" the
+// whole answer and false.
 using SuccessBlock = std::function<void(const nlohmann::json& result, bool ok)>;
 // FailBlock (request_failure.h): (what happened, false) when the request
 // ended without an answer it could hand over, one of the texts below; or

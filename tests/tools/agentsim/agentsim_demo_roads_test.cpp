@@ -47,12 +47,7 @@ class AgentSimDemoRoads : public SimSuite {
     return ids;
   }
   // The server's clock, in whole seconds.
-  static std::time_t serverNow() {
-    httplib::Client client(sim_->baseUrl());
-    auto res = client.Post("/_sim/clock", "{\"advance\":0}", "application/json");
-    if (!res || res->status != 200) return 0;
-    return static_cast<std::time_t>(json::parse(res->body).value("now", 0.0));
-  }
+  static std::time_t serverNow() { return static_cast<std::time_t>(sim_->now()); }
 };
 
 TEST_F(AgentSimDemoRoads, KeepersKeepTheProductAndEveryFavouriteOpens) {

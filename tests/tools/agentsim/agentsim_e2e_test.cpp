@@ -134,7 +134,8 @@ TEST_F(AgentSimTest, ServicesOfTheSignedInAgent) {
   ASSERT_TRUE(figures.answer.has_value());
   EXPECT_EQ((*figures.answer)["monthPrem"], 125000);
   EXPECT_EQ((*figures.answer)["monthFYC"], 38000);
-  EXPECT_EQ((*figures.answer)["teamTotalPrem"], 960000);
+  // What the 23 rows of the team add to (manage's agentsim suite adds them).
+  EXPECT_EQ((*figures.answer)["teamTotalPrem"], 998206.2);
   EXPECT_EQ((*figures.answer)["headPictureId"], 7);
 
   auto wrong = exchange(sim_->mainUrl(), "5091", {{"userId", "1024"}, {"password", "x"}}, session);

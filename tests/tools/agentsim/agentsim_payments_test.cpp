@@ -196,8 +196,11 @@ TEST_F(AgentSimPayments, TheBankControlTakesOnlyAnAccountAndANumber) {
 }
 
 // A bank takes a transfer up to its single limit ("单笔限额2万元" at the
-// postal bank, 5万元 at the others), to the fen, and refuses a fen more.
-TEST_F(AgentSimPayments, ATransferUpToTheBanksSingleLimitGoesThroughAndAFenMoreDoesNot) {
+// postal bank, 20万元 at ICBC: a 趸交 of 10万 can be paid online), to the
+// fen. A fen more is said before any code goes out: the application is
+// kept as a failed transfer under its policy id, which the batch
+// collection then takes ("5094").
+TEST_F(AgentSimPayments, ATransferUpToTheBanksSingleLimitGoesThroughAndAFenMoreGetsNoCode) {
   const struct {
     const char* name;
     const char* certiCode;
@@ -205,22 +208,32 @@ TEST_F(AgentSimPayments, ATransferUpToTheBanksSingleLimitGoesThroughAndAFenMoreD
     const char* account;
     const char* bankCode;
     const char* prem;
-    bool paid;
+    bool withinLimit;
   } cases[] = {
       {"陈静", kChen, "13912345678", kChenAccount, "2001", "20000", true},
       {"陈静", kChen, "13912345678", kChenAccount, "2001", "20000.01", false},
-      {"王芳", kWang, kWangMobile, kWangAccount, "1002", "50000", true},
-      {"王芳", kWang, kWangMobile, kWangAccount, "1002", "50000.01", false},
+      {"王芳", kWang, kWangMobile, kWangAccount, "1002", "200000", true},
+      {"王芳", kWang, kWangMobile, kWangAccount, "1002", "200000.01", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.bankCode) + " " + c.prem);
     nextHour();
     json asked = application(c.name, c.certiCode, c.mobile, c.account, c.prem);
     asked["policy"]["bankCode"] = c.bankCode;
+    const size_t codesBefore = codesSentTo(c.mobile);
     const json sent = call("5085", asked);
+    if (!c.withinLimit) {
+      EXPECT_EQ(sent["code"], 201) << sent.dump();
+      EXPECT_EQ(sent["returnCode"], "201");
+      EXPECT_EQ(sent["message"], "超出银行单笔限额,请更换银行卡或转为批次");
+      EXPECT_EQ(codesSentTo(c.mobile), codesBefore) << "no code for a card over its limit";
+      const json batch = call("5094", {{"policyId", sent.value("policyId", "")}});
+      EXPECT_EQ(batch["code"], 200) << batch.dump();
+      continue;
+    }
     ASSERT_EQ(sent["code"], 200) << sent.dump();
     const std::string policyId = sent["policyId"];
-    ASSERT_TRUE(sim_->setBalance(c.account, 100000));
+    ASSERT_TRUE(sim_->setBalance(c.account, 300000));
     const json paid = call("5086", {{"policyId", policyId},
                                     {"verifyCode", latestCode(policyId)},
                                     {"bankCode", c.bankCode},
@@ -228,10 +241,7 @@ TEST_F(AgentSimPayments, ATransferUpToTheBanksSingleLimitGoesThroughAndAFenMoreD
                                     {"bankAccount", c.account},
                                     {"mobile", c.mobile},
                                     {"prem", c.prem}});
-    if (c.paid)
-      EXPECT_EQ(paid["code"], 200) << paid.dump();
-    else
-      EXPECT_EQ(paid["message"], "超出银行单笔限额,转账失败") << paid.dump();
+    EXPECT_EQ(paid["code"], 200) << paid.dump();
   }
 }
 
@@ -340,8 +350,11 @@ TEST_F(AgentSimPayments, APaidApplicationOrOneNeverAskedForIsNotPaid) {
 // bank it was refused from: refused again while the reason holds, paid once
 // the account holds enough.
 TEST_F(AgentSimPayments, AFailedTransferIsTriedAgainFromItsOwnAccountAndBank) {
-  const json overLimit =
-      call("5085", application("陈静", kChen, "13912345678", kChenAccount, "30000"));
+  // The code asked for with a bank whose limit takes it; the transfer
+  // named with the postal bank, whose limit does not.
+  json asked = application("陈静", kChen, "13912345678", kChenAccount, "30000");
+  asked["policy"]["bankCode"] = "1002";
+  const json overLimit = call("5085", asked);
   ASSERT_EQ(overLimit["code"], 200) << overLimit.dump();
   const std::string large = overLimit["policyId"];
   ASSERT_TRUE(sim_->setBalance(kChenAccount, 100000));

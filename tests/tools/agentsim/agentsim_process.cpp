@@ -245,4 +245,15 @@ bool AgentSim::setClock(double seconds) {
   return res && res->status == 200;
 }
 
+double AgentSim::now() {
+  httplib::Client client("127.0.0.1", port_);
+  client.set_tcp_nodelay(true);
+  auto res = client.Post("/_sim/clock", R"({"advance":0})", "application/json");
+  if (!res || res->status != 200) return 0;
+  const auto answer = nlohmann::json::parse(res->body, nullptr, false);
+  return answer.is_object() && answer.contains("now") && answer["now"].is_number()
+             ? answer["now"].get<double>()
+             : 0;
+}
+
 }  // namespace testenv

@@ -65,6 +65,8 @@ class AgentSim {
   bool advanceClock(double seconds);
   // Sets the server's clock to seconds since 1970, where it then stands.
   bool setClock(double seconds);
+  // The server's clock, in seconds since 1970 (0 when it does not answer).
+  double now();
 
   // What it has logged so far, when started with keepLog (at most 16 MB).
   std::string logText() const;

@@ -105,14 +105,15 @@ struct Read {
 };
 
 // The clocks the world is read under, in turn; the world is made at the
-// first. The later ones move the clock back by more than a year and forth
-// again, and on by weeks from where it was set.
+// first, and dated from it once. The later ones move the clock on by years,
+// across a new year's midnight, and on by weeks from where it was set; a
+// clock is never set before the world was made.
 const WalkClock kClocks[] = {
-    {"LeapDay", "2028-02-29T10:15:00"},
+    {"MidYearTwoYearsBack", "2024-07-15T14:00:00"},
     {"YearsLastMinute", "2026-12-31T23:59:00"},
     {"NewYearsMorning", "2027-01-01T00:00:30"},
-    {"MidYearTwoYearsBack", "2024-07-15T14:00:00"},
     {"MovedOnFortyDays", "2027-05-20T09:30:00", 40 * 86400.0},
+    {"LeapDay", "2028-02-29T10:15:00"},
 };
 
 class DemoWorldWalk : public ::testing::TestWithParam<WalkClock> {
@@ -747,6 +748,89 @@ TEST(DemoWorldClock, TheClockIsSetToATimeAndStandsThere) {
   EXPECT_GT(awaiting, 0u);
 }
 
+// An agentsim of a test's own, its clock standing at a time from its
+// start (its world made then), with agent01 signed in on a device.
+class OwnSim {
+ public:
+  OwnSim(const char* at, const char* device) : sim_(testenv::AgentSim::start({"--clock", at})) {
+    if (!sim_) return;
+    session_ = authenticate(sim_->mainUrl(), {{"factoryOwner", "apple"}, {"deviceNo", device}});
+    if (session_ && signIn(sim_->mainUrl(), *session_, "agent01", "123456") != 200)
+      session_.reset();
+  }
+  bool ready() const { return sim_ && session_; }
+  testenv::AgentSim& sim() { return *sim_; }
+  // agent01's answer to the code.
+  json ask(const std::string& code, json body) {
+    body["userId"] = "1024";
+    body["password"] = "123456";
+    return exchange(sim_->mainUrl(), code, body, *session_).answer.value_or(json());
+  }
+
+ private:
+  std::unique_ptr<testenv::AgentSim> sim_;
+  std::optional<Session> session_;
+};
+
+// The demo world is dated once, from the clock at its making: across a
+// year's midnight its pre-collections keep their numbers and times, its
+// applications their days, and a number written down in the evening still
+// answers after midnight. A month once paid keeps its figures; the month
+// now last paid is its payout card's figure.
+TEST(DemoWorldClock, ThePastStaysPutAcrossAYearsMidnight) {
+  OwnSim own("2027-12-31T23:50:00", "W-past");
+  ASSERT_TRUE(own.ready()) << "agentsim did not start, or agent01 could not sign in";
+  auto ask = [&](const std::string& code, json body) { return own.ask(code, std::move(body)); };
+  struct Seen {
+    std::map<std::string, std::string> precollected;  // number -> time
+    std::map<std::string, std::string> applied;       // number -> day
+    json november;                                    // 2027's November card
+    json payable;                                     // "上月应发"
+    json lastCard;                                    // the newest card
+  };
+  auto look = [&] {
+    Seen seen;
+    const json precollected = ask("5098", json::object());
+    for (const auto& row : precollected["policyList"])
+      seen.precollected[text(row["sendCode"])] = text(row["time"]);
+    for (int page = 1; page < 20; ++page) {
+      const json answer =
+          ask("5058",
+              {{"userAgentCode", "A0001"}, {"isPersonal", "Y"}, {"pageNo", std::to_string(page)}});
+      const json& rows = answer["acceptProgressList"];
+      if (rows.empty()) break;
+      for (const auto& row : rows) seen.applied[text(row["sendCode"])] = text(row["applyDate"]);
+    }
+    const json lastYear = ask("5090", {{"year", "2027"}});
+    for (const auto& card : lastYear["commissionList"])
+      if (card["moth"] == "11") seen.november = card;
+    seen.payable = ask("5095", {{"month", nullptr}})["salaryPayable"];
+    const std::string year = localText(static_cast<time_t>(own.sim().now()), "%Y");
+    const json thisYear = ask("5090", {{"year", year}});
+    const json& newest = thisYear["commissionList"].empty() ? lastYear["commissionList"]
+                                                            : thisYear["commissionList"];
+    if (!newest.empty()) seen.lastCard = newest[0];
+    return seen;
+  };
+  const Seen evening = look();
+  ASSERT_FALSE(evening.precollected.empty());
+  ASSERT_FALSE(evening.applied.empty());
+  ASSERT_FALSE(evening.november.is_null());
+  ASSERT_TRUE(own.sim().advanceClock(20 * 60));  // 2028-01-01 00:10
+  const Seen morning = look();
+  EXPECT_EQ(morning.precollected, evening.precollected);
+  EXPECT_EQ(morning.applied, evening.applied);
+  EXPECT_EQ(morning.november, evening.november) << "a month once paid keeps its figures";
+  for (const auto& [number, time] : evening.precollected)
+    EXPECT_EQ(text(ask("5059", {{"sendCode", number}})["code"]), "200") << number << " of " << time;
+  for (const Seen* seen : {&evening, &morning}) {
+    ASSERT_FALSE(seen->lastCard.is_null());
+    char payable[32];
+    std::snprintf(payable, sizeof payable, "%.2f", seen->payable.get<double>());
+    EXPECT_EQ(text(seen->lastCard["planSal"]), payable) << "上月应发 is the newest payout card's";
+  }
+}
+
 // A policy that took effect on 29 February falls due on its anniversary:
 // on 29 February in a leap year, on 28 February in any other. Read as the
 // customer book reads it: the holder's policies ("5097"), then each one's
@@ -764,20 +848,12 @@ TEST(DemoWorldClock, APolicyStartedOnALeapDayFallsDueOnItInALeapYearOnly) {
       // Since 2020-02-29 (2,017 days back): next due in 2026, no leap year.
       {"2025-09-07T09:00:00", "20200229", "5050", "2026-02-28"},
   };
-  auto sim = testenv::AgentSim::start({"--clock", cases[0].today});
-  ASSERT_TRUE(sim) << "agentsim did not start";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.today);
-    ASSERT_TRUE(sim->setClock(static_cast<double>(localSeconds(c.today))));
-    auto session =
-        authenticate(sim->mainUrl(), {{"factoryOwner", "apple"}, {"deviceNo", "W-leap"}});
-    ASSERT_TRUE(session);
-    ASSERT_EQ(signIn(sim->mainUrl(), *session, "agent01", "123456"), 200);
-    auto ask = [&](const std::string& code, json body) {
-      body["userId"] = "1024";
-      body["password"] = "123456";
-      return exchange(sim->mainUrl(), code, body, *session).answer.value_or(json());
-    };
+    // A world made that day: its policies are dated from it.
+    OwnSim own(c.today, "W-leap");
+    ASSERT_TRUE(own.ready()) << "agentsim did not start, or agent01 could not sign in";
+    auto ask = [&](const std::string& code, json body) { return own.ask(code, std::move(body)); };
     const json holder = ask("5074", {})["customerList"][0];
     const json policies = ask("5097", {{"realName", holder["realName"]},
                                        {"certiType", "1"},

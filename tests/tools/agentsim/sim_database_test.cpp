@@ -278,9 +278,10 @@ std::map<int64_t, std::string> promotionEndDates(SimDatabase& db) {
 
 // A database an older agentsim made kept the days of its demo rows as they
 // were the day it was made. Opened by this one, they lie as far before today
-// as they did then, and follow the clock when it is moved; the promotions,
-// ended by then, run on.
-TEST(OlderDatabaseDays, FollowTheClockOnceOpened) {
+// as they did then, and keep those days as the clock moves on (the world is
+// dated from that opening); what is still to come (a notice's deadline, the
+// promotions, ended by then) lies ahead of the clock.
+TEST(OlderDatabaseDays, KeepTheirDaysOnceOpened) {
   ASSERT_TRUE(setSimClock(1804708800));  // 2027-03-10 12:00 UTC
   const auto file = testenv::freshDir("sim_database_days") / "sim.db";
   std::string sendCode;
@@ -314,19 +315,23 @@ TEST(OlderDatabaseDays, FollowTheClockOnceOpened) {
     ASSERT_TRUE(older->execute("UPDATE promotions SET end_date = ?", {simDayText(200)}));
     ASSERT_TRUE(older->execute("DELETE FROM seed_steps WHERE name = 'clock_dated_days'"));
   }
+  // Dated from the opening: the past keeps the days it had then.
+  ASSERT_TRUE(setSimClock(1804708800));
   auto db = SimDatabase::open(file);
   ASSERT_TRUE(db);
-  for (const double movedOn : {0.0, 40 * 86400.0, -400 * 86400.0}) {
+  const std::string collected = simDayText(11), applied = simDayText(30), accepted = simDayText(25),
+                    appliedDay = simDayText(30, "%Y%m%d");
+  for (const double movedOn : {0.0, 40 * 86400.0, 400 * 86400.0}) {
     SCOPED_TRACE(movedOn);
     ASSERT_TRUE(setSimClock(1804708800 + movedOn));
     const auto favourites = favouritesPage(*db, 660001, 1, 10);
     ASSERT_FALSE(favourites.empty());
-    EXPECT_EQ(favourites[0]["collectedTime"], simDayText(11));
+    EXPECT_EQ(favourites[0]["collectedTime"], collected);
     const auto application = applicationFor(*db, 1024, sendCode);
     ASSERT_TRUE(application);
-    EXPECT_EQ(application->members["applyDate"], simDayText(30));
-    EXPECT_EQ(application->members["acceptDate"], simDayText(25));
-    EXPECT_EQ(application->applyDay, simDayText(30, "%Y%m%d"));
+    EXPECT_EQ(application->members["applyDate"], applied);
+    EXPECT_EQ(application->members["acceptDate"], accepted);
+    EXPECT_EQ(application->applyDay, appliedDay);
     const auto notice = findProblemCase(*db, "TJ2026120003");
     ASSERT_TRUE(notice);
     std::string deadline;

@@ -38,7 +38,9 @@ std::string text(const nlohmann::json& object, const char* name) {
 // holder with one pending replaces it), and sends a six-digit code, valid
 // five minutes, to the holder's mobile: the mobile on file of a holder the
 // insurer knows, else the one the application names. How many codes go out
-// is bounded (code_bounds.h).
+// is bounded (code_bounds.h). An account over its bank's single limit gets
+// no code: the application is kept as a failed transfer and the refusal
+// ("returnCode" "201") names its policy id, for the batch collection.
 nlohmann::json paymentCode(SimDatabase& db, const ServiceCall& call) {
   auto agent = signedInAgent(db, call);
   if (!agent) return refused(kSignInAgain);
@@ -63,12 +65,21 @@ nlohmann::json paymentCode(SimDatabase& db, const ServiceCall& call) {
   if (!addFen) return refused("追加保费金额有误");
   const std::string certiCode = text(holder, "certiCode");
   const auto onFile = mobileOnFile(db, certiCode);
-  const auto request = recordPendingPayment(db, agent->agentId, call.body, *periodFen + *addFen,
-                                            onFile.value_or(mobile));
+  // The bank's limit is checked before any code goes out.
+  const int64_t premFen = *periodFen + *addFen;
+  const std::string bankCode = text(service::member(call.body, "policy"), "bankCode");
+  const bool overLimit = premFen > singleLimitFen(bankCode);
+  const auto request = recordPendingPayment(db, agent->agentId, call.body, premFen,
+                                            onFile.value_or(mobile), overLimit);
   if (!request.refusal.empty()) return refused(request.refusal);
   if (!request.policyId) return refused("系统繁忙,请稍候再试");
   const int64_t policyId = *request.policyId;
   recordSaleParties(db, policyId, call.body, found->name);
+  if (overLimit)
+    return {{"code", 201},
+            {"message", "超出银行单笔限额,请更换银行卡或转为批次"},
+            {"returnCode", "201"},
+            {"policyId", std::to_string(policyId)}};
   // Answers carry the code only to an agent the holder's code would reach.
   const bool ignore = ignoreMode() && (!onFile || holderConfirmed(db, agent->agentId, certiCode));
   return accepted({{"policyId", std::to_string(policyId)},
