@@ -13,7 +13,9 @@
 #include "platform/foundation/settings.h"
 #include "platform/render/host_input.h"
 #include "platform/render/renderer.h"
+#include "platform/render/screen_check.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/pasteboard.h"
@@ -109,6 +111,19 @@ TEST_F(AddingAProspectTest, AContactFromTheAddressBookBecomesAProspect) {
   EXPECT_NE(taken->currentBackgroundImage(),
             taken->backgroundImageForState(platform::ui::kControlStateNormal))
       << "no faded orange picture behind 已添加";
+  // Greyed or not, each reads at 3:1 and more: "已添加" on its white row and
+  // the section letters on their grey header.
+  EXPECT_GE(platform::render::contrastRatio(taken->currentTitleColor(),
+                                            platform::ui::Color::whiteColor()),
+            3.0);
+  for (const char* letter : {"X", "Z"}) {
+    auto header = std::dynamic_pointer_cast<platform::ui::Label>(driver.findByText(letter));
+    ASSERT_TRUE(header && header->superview()) << letter;
+    EXPECT_GE(platform::render::contrastRatio(header->textColor(),
+                                              header->superview()->backgroundColor()),
+              3.0)
+        << letter;
+  }
   auto other = importButton(list, 1);
   ASSERT_TRUE(other && other->isEnabled());
   platform::render::writeScreenSnapshot(testing::TempDir() + "address_book_import.png");
