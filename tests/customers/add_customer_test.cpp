@@ -19,8 +19,10 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/pasteboard.h"
+#include "platform/ui/text_layout.h"
 #include "service/data/data_base_shared_instance.h"
 #include "support/failed_answers.h"
+#include "support/text_geometry.h"
 
 namespace customertest {
 namespace {
@@ -283,6 +285,32 @@ TEST_F(AddCustomerTest, ARefusedOrLostAddSaysWhyKeepsTheEntriesAndTheImportStore
     EXPECT_EQ(topOfStack(), form);
     EXPECT_EQ(form->tableUpDic().at("realName"), "曾小贤");
     EXPECT_EQ(form->tableUpDic().at("gender"), "M");
+  }
+}
+
+// A value longer than its row, such as a long address, keeps clear of its
+// caption ("地址") rather than running up against it; so does every row's.
+TEST_F(AddCustomerTest, ALongValueKeepsClearOfItsCaption) {
+  auto address =
+      std::dynamic_pointer_cast<CommonCell>(form->myTable()->cellForRowAtIndexPath({0, 3}));
+  ASSERT_TRUE(address);
+  ASSERT_EQ(address->descL()->text(), "地址");
+  ASSERT_TRUE(
+      driver.typeInto(address->rightField(), "上海市浦东新区张江高科技园区碧波路690号3号楼1201室"));
+  address->rightField()->resignFirstResponder();
+  driver.settle();
+  for (int row = 0; row < form->myTable()->numberOfRowsInSection(0); ++row) {
+    auto cell =
+        std::dynamic_pointer_cast<CommonCell>(form->myTable()->cellForRowAtIndexPath({0, row}));
+    if (!cell || !cell->descL()) continue;
+    SCOPED_TRACE(cell->descL()->text());
+    const auto& field = *cell->rightField();
+    const double textStarts =
+        screentest::frameIn(field, *cell).minX() + field.textRectForBounds(field.bounds()).minX();
+    const double captionEnds =
+        screentest::frameIn(*cell->descL(), *cell).minX() +
+        platform::ui::measureText(cell->descL()->text(), cell->descL()->font()).width;
+    EXPECT_GE(textStarts - captionEnds, 8);
   }
 }
 
