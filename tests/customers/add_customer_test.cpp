@@ -6,6 +6,7 @@
 #include "customers/revision_add_customer_controller.h"
 #include "customers/revision_address_list_controller.h"
 #include "customers/revision_my_customer_controller.h"
+#include "kit/popover_list_panel.h"
 #include "kit/qrn_button.h"
 #include "platform/device/address_book.h"
 #include "platform/foundation/civil_time.h"
@@ -312,6 +313,33 @@ TEST_F(AddCustomerTest, ALongValueKeepsClearOfItsCaption) {
         platform::ui::measureText(cell->descL()->text(), cell->descL()->font()).width;
     EXPECT_GE(textStarts - captionEnds, 8);
   }
+}
+
+// The certificate panel's seven kinds do not fit: the row after the last
+// whole one shows in part, a sign that the list goes on.
+TEST_F(AddCustomerTest, AChoiceListLongerThanItsPanelShowsThereIsMore) {
+  ASSERT_TRUE(driver.tap(form->myTable()->cellForRowAtIndexPath({0, 5})));
+  driver.settle();
+  const auto found = driver.findAll([](const platform::ui::View& view) {
+    return dynamic_cast<const PopoverListPanel*>(&view) != nullptr;
+  });
+  ASSERT_FALSE(found.empty()) << driver.dump();
+  auto panel = std::dynamic_pointer_cast<PopoverListPanel>(found.front());
+  auto list = panel->listView();
+  ASSERT_EQ(list->numberOfRowsInSection(0), 7);
+  // The last row in sight shows between a quarter and three quarters of
+  // itself: plainly cut, not a whole row with its foot trimmed.
+  const double shown = list->bounds().height();
+  double partShown = 1;
+  for (const auto& cell : list->visibleCells()) {
+    const auto frame = screentest::frameIn(*cell, *list);
+    if (frame.minY() < shown && frame.maxY() > shown)
+      partShown = (shown - frame.minY()) / frame.height();
+  }
+  EXPECT_GT(partShown, 0.25) << "nothing shows there is more";
+  EXPECT_LT(partShown, 0.75) << "nothing shows there is more";
+  panel->dismiss();
+  driver.settle();
 }
 
 TEST_F(AddCustomerTest, TabGoesDownTheTypedRowsAndAPasteKeepsToOneLine) {
