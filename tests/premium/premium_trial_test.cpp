@@ -567,6 +567,16 @@ TEST_F(PremiumTrial, PreCollectionFormFillsFromNumbersChecksAndHandsOverToPaymen
   EXPECT_TRUE(form->row(1)->gestureRecognizers().empty()) << "the gender row takes no taps";
   EXPECT_EQ(form->planV()->frame().height(), 50 * 6 + 37);
   EXPECT_EQ(form->scrObj()->contentSize().height, 50 * 6 + 508);
+  // The sections' pictures show whole: none squeezed, none cut at its edges
+  // or by the screen's (the insured's green mark in the margin too).
+  for (const auto& mark : {form->touBaoIV(), form->beiBaoIV()}) {
+    ASSERT_TRUE(mark && mark->image());
+    const auto size = mark->image()->size();
+    const auto drawn = platform::ui::contentRect(mark->contentMode(), size, mark->bounds());
+    EXPECT_NEAR(drawn.width() / drawn.height(), size.width / size.height, 0.05) << "squeezed";
+    EXPECT_TRUE(mark->bounds().contains(drawn)) << "cut at its edges";
+    EXPECT_GE(mark->convertRect(mark->bounds(), nullptr).minX(), 0);
+  }
 
   ASSERT_TRUE(typeField(form->touBaoNameTF(), "王芳"));
   ASSERT_TRUE(typeField(form->touBaoCertiCodeTF(), "110105198503152321"));
