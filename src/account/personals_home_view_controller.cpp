@@ -211,7 +211,6 @@ platform::ui::TableViewCellPtr PersonalSHomeViewController::cellForRowAtIndexPat
   const auto& field = cell->searchTF();
   field->setTextColor(grey);
   field->setDelegate(sharedAs<PersonalSHomeViewController>());
-  field->setReturnKeyType(platform::ui::ReturnKeyType::Done);
   cell->lineImageV()->setFrame(Rect(15, 39.5, 305, 0.5));
   cell->lineImageV()->setBackgroundColor(Color_Process::colorWithHexString("cccccc"));
   if (auto picture = platform::ui::Image::named("客户服务_查询"))
@@ -242,12 +241,16 @@ platform::ui::TableViewCellPtr PersonalSHomeViewController::cellForRowAtIndexPat
     field->setOutletName(application ? "applicationField" : "policyField");
     cell->button()->setTag(application ? kApplicationButtonTag : kPolicyButtonTag);
     cell->button()->setOutletName(application ? "applicationSearch" : "policySearch");
+    // Return in the field searches, as the row's button does.
+    field->setSearchButton(cell->button());
     cell->button()->addTarget(sharedAs<PersonalSHomeViewController>(),
                               application ? &PersonalSHomeViewController::onButton
                                           : &PersonalSHomeViewController::onButton1,
                               platform::ui::kControlEventTouchUpInside);
   } else {
     field->setText("");
+    field->setSearchButton({});
+    field->setReturnKeyType(platform::ui::ReturnKeyType::Done);
     field->setTag(0);
     field->setOutletName("");
     cell->button()->setTag(0);

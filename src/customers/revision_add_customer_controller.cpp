@@ -261,7 +261,8 @@ void Revision_AddCustomerController::didSelectRowAtIndexPath(platform::ui::Table
   if (row->itemLeftDesc.find("生日") != std::string::npos) return recallDatePickerShowDay(true);
   const auto n = row->itemDescList.size();
   if (n == 0) return;
-  const double p = n > 5 ? 252 : 32 + 44.0 * static_cast<double>(n);
+  // Past five choices half of the sixth shows: a sign that the list goes on.
+  const double p = 32 + kRowHeight * (n > 5 ? 5.5 : static_cast<double>(n));
   auto panel = PopoverListPanel::make(Rect(40, (view()->frame().height() - p) / 2, 240, p));
   panel->setTitle("请选择");
   auto self = sharedAs<Revision_AddCustomerController>();

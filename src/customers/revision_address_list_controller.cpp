@@ -137,7 +137,8 @@ platform::ui::ViewPtr Revision_AddressListController::viewForHeaderInSection(Tab
   header->setBackgroundColor(platform::ui::Color::withWhite(1 - 0.15 * 0.5));
   auto label = std::make_shared<platform::ui::Label>(Rect(10, 0, 200, kHeaderHeight));
   label->setFont(platform::ui::Font::boldSystemFont(14));
-  label->setTextColor(Color_Process::colorWithHexString("#878b80"));
+  // The list's grey, dark enough to read at 3:1 and more on the header.
+  label->setTextColor(Color_Process::colorWithHexString("#767a70"));
   label->setHighlightedTextColor(platform::ui::Color::whiteColor());
   label->setBackgroundColor(platform::ui::Color::clearColor());
   label->setOpaque(false);
@@ -174,7 +175,8 @@ platform::ui::TableViewCellPtr Revision_AddressListController::cellForRowAtIndex
         platform::ui::Image::draw({1, 1}, 1, [](platform::ui::GraphicsContext&) {}),
         platform::ui::kControlStateDisabled);
     button->setTitle("已添加", platform::ui::kControlStateDisabled);
-    button->setTitleColor(platform::ui::Color::lightGrayColor(),
+    // Greyed, yet read at 3:1 and more on the white row.
+    button->setTitleColor(Color_Process::colorWithHexString("#808080"),
                           platform::ui::kControlStateDisabled);
     button->addAction(platform::ui::kControlEventTouchUpInside,
                       weakAction(sharedAs<Revision_AddressListController>(),

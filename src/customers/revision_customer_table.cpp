@@ -76,6 +76,22 @@ platform::ui::ViewPtr Revision_CustomerTable::viewForHeaderInSection(TableView&,
   return header;
 }
 
+namespace {
+
+bool blank(const std::optional<std::string>& text) {
+  return !text || text->find_first_not_of(" \t\r\n\u3000") == std::string::npos;
+}
+
+}  // namespace
+
+// A customer without a name (in "#") goes by the mobile, never a blank row.
+std::string Revision_CustomerTable::rowTitle(const Old_Prospective_CuModel& record) {
+  if (!blank(record.name)) return *record.name;
+  for (const auto* mobile : {&record.phone, &record.contectTel})
+    if (!blank(*mobile)) return **mobile;
+  return record.name.value_or("");
+}
+
 platform::ui::TableViewCellPtr Revision_CustomerTable::cellForRowAtIndexPath(
     TableView& table, const IndexPath& path) {
   auto cell =
@@ -93,7 +109,7 @@ platform::ui::TableViewCellPtr Revision_CustomerTable::cellForRowAtIndexPath(
     cell->addLineImg(!lastRow || lastSection, static_cast<float>(kRowHeight));
   }
   auto record = recordAt(path);
-  cell->fillInfoWith(record && record->name ? *record->name : std::string());
+  cell->fillInfoWith(record ? rowTitle(*record) : std::string());
   return cell;
 }
 

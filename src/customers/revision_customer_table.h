@@ -50,6 +50,8 @@ class Revision_CustomerTable : public platform::ui::TableView,
 
   // The record shown at a path; null outside the data.
   std::shared_ptr<Old_Prospective_CuModel> recordAt(const platform::ui::IndexPath& path) const;
+  // What a row shows: the name, or the mobile where the name is blank.
+  static std::string rowTitle(const Old_Prospective_CuModel& record);
 
   using platform::ui::TableView::cellForRowAtIndexPath;
   using platform::ui::TableView::numberOfRowsInSection;

@@ -35,7 +35,9 @@ void CommonCell::initializeCell(const std::shared_ptr<CommonItem>& item) {
   descL_->setFrame(Rect(10, 0, W, kRowHeight));
   contentView()->addSubview(descL_);
 
-  Rect fieldFrame(10 + W, 0, screen.width() - (10 + W) - 10, kRowHeight);
+  // The value keeps clear of its caption, however long it runs.
+  const double fieldX = 10 + W + kCaptionGap;
+  Rect fieldFrame(fieldX, 0, screen.width() - fieldX - 10, kRowHeight);
   rightField_ = std::make_shared<CommonField>(fieldFrame);
   rightField_->setBorderStyle(platform::ui::TextBorderStyle::None);
   rightField_->setTextColor(Color_Process::colorWithHexString("#555555"));

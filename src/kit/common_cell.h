@@ -21,6 +21,8 @@
 class CommonCell : public FatherCell {
  public:
   static constexpr double kRowHeight = 45;
+  // Between a caption and the value beside it.
+  static constexpr double kCaptionGap = 10;
   static constexpr const char* kTextPlaceholder = "请输入";
   static constexpr const char* kChoicePlaceholder = "请选择";
   static constexpr const char* kDatePlaceholder = "xxxx-xx-xx";

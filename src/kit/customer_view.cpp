@@ -101,6 +101,13 @@ std::shared_ptr<CustomerView> CustomerView::makePill(const Rect& frame,
   return strip;
 }
 
+int CustomerView::tabCount() const {
+  int tabs = 0;
+  while (std::dynamic_pointer_cast<Button>(const_cast<CustomerView*>(this)->viewWithTag(tabs + 1)))
+    ++tabs;
+  return tabs;
+}
+
 void CustomerView::OnclickCustomer(const ViewPtr& tab) {
   auto button = std::dynamic_pointer_cast<Button>(tab);
   if (!button) return;
@@ -108,6 +115,7 @@ void CustomerView::OnclickCustomer(const ViewPtr& tab) {
   for (auto& other : btnArray_)
     if (other != button) other->setSelected(false);
   const int64_t tag = button->tag();
+  chosenIndex_ = tag;
   platform::log("OnclickCustomer tag", std::to_string(tag));
   auto delegate = delegate_.lock();
   if (!delegate) return;

@@ -7,6 +7,7 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/tab_strip.h"
 #include "platform/ui/view.h"
 
 // Told which tab of a strip was tapped. The strip's currentIndex still holds
@@ -29,7 +30,7 @@ class CustomerDelegate {
 // Every strip stays live under a request's overlay (kit::keepLiveDuringWait):
 // a screen whose tabs ask for lists of their own ends the older tab's
 // request when another tab is chosen.
-class CustomerView : public platform::ui::View {
+class CustomerView : public platform::ui::View, public platform::ui::TabStrip {
  public:
   static constexpr double kSlideDuration = 0.3;
 
@@ -53,7 +54,12 @@ class CustomerView : public platform::ui::View {
   // The tag of the current tab (1 after construction). The setter stores the
   // number only: neither the marker nor any selection changes.
   int64_t currentIndex() const { return currentIndex_; }
-  void setCurrentIndex(int64_t index) { currentIndex_ = index; }
+  void setCurrentIndex(int64_t index) { currentIndex_ = chosenIndex_ = index; }
+
+  // A desktop's Left and Right move along the tabs as taps do.
+  int tabCount() const override;
+  int currentTab() const override { return static_cast<int>(chosenIndex_) - 1; }
+  void chooseTab(int index) override { OnclickCustomer(viewWithTag(index + 1)); }
   // Pill look: the tab buttons in order (empty in the underline look).
   const std::vector<std::shared_ptr<platform::ui::Button>>& btnArray() const { return btnArray_; }
   void setBtnArray(std::vector<std::shared_ptr<platform::ui::Button>> buttons) {
@@ -76,5 +82,6 @@ class CustomerView : public platform::ui::View {
   std::shared_ptr<platform::ui::ImageView> backImage_;
   std::weak_ptr<CustomerDelegate> delegate_;
   int64_t currentIndex_ = 1;
+  int64_t chosenIndex_ = 1;  // the tab last chosen, its slide perhaps still under way
   std::vector<std::shared_ptr<platform::ui::Button>> btnArray_;
 };

@@ -57,6 +57,22 @@ std::shared_ptr<publicOptionBar> publicOptionBar::make(
   return bar;
 }
 
+int publicOptionBar::tabCount() const {
+  auto& bar = const_cast<publicOptionBar&>(*this);
+  int options = 0;
+  while (std::dynamic_pointer_cast<Button>(bar.viewWithTag(options + 1))) ++options;
+  return options;
+}
+
+int publicOptionBar::currentTab() const {
+  auto& bar = const_cast<publicOptionBar&>(*this);
+  for (int option = 1; option <= tabCount(); ++option)
+    if (auto button = std::dynamic_pointer_cast<Button>(bar.viewWithTag(option));
+        button && button->isSelected())
+      return option - 1;
+  return -1;
+}
+
 void publicOptionBar::setButtonDefaultSelect(int64_t option) {
   OnclickOption(std::dynamic_pointer_cast<Button>(viewWithTag(option)));
 }

@@ -5,6 +5,7 @@
 
 #include "kit/option_module_class.h"
 #include "platform/ui/button.h"
+#include "platform/ui/tab_strip.h"
 #include "platform/ui/view.h"
 
 // A strip of option buttons side by side, tagged 1 to n in record order
@@ -14,7 +15,7 @@
 // delegate the option's number inside a 0.1-second animation (so that view
 // changes made there are animated). No records: no buttons. The bar stays
 // live under a request's overlay (kit::keepLiveDuringWait), as a tab strip.
-class publicOptionBar : public platform::ui::View {
+class publicOptionBar : public platform::ui::View, public platform::ui::TabStrip {
  public:
   static constexpr double kDelegateAnimationDuration = 0.1;
 
@@ -29,6 +30,11 @@ class publicOptionBar : public platform::ui::View {
 
   std::shared_ptr<OptionBarDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<OptionBarDelegate> delegate) { delegate_ = std::move(delegate); }
+
+  // A desktop's Left and Right move along the options as taps do.
+  int tabCount() const override;
+  int currentTab() const override;
+  void chooseTab(int index) override { setButtonDefaultSelect(index + 1); }
 
   // Refuses every gesture recognizer that asks the bar whether it may begin.
   bool gestureRecognizerShouldBegin(platform::ui::GestureRecognizer& recognizer) override;

@@ -38,6 +38,7 @@ std::shared_ptr<RefreshControl> RefreshControl::make(
 
 RefreshControl::~RefreshControl() {
   scrollView_->removeObserver(observer_);
+  if (topEnabled_) scrollView_->setRefreshByKey(nullptr);
 }
 
 RefreshControl::ViewFactory RefreshControl::defaultTopFactory() {
@@ -161,6 +162,13 @@ void RefreshControl::finishRefreshingDirection1(int direction, bool) {
 
 void RefreshControl::setTopEnabled(bool enabled) {
   topEnabled_ = enabled;
+  // A desktop's F5 refreshes the list as a pull down does.
+  scrollView_->setRefreshByKey(enabled ? std::function<void()>([weak = weak_from_this()] {
+    auto self = weak.lock();
+    if (self && self->refreshingDirection() == kRefreshingNone)
+      self->startRefreshingDirection(kDirectionTop);
+  })
+                                       : nullptr);
   if (!enabled) {
     if (topView_) topView_->removeFromSuperview();
     topView_.reset();

@@ -72,7 +72,8 @@ class RefreshControl : public std::enable_shared_from_this<RefreshControl> {
   }
 
   // NO removes that side's view from the scroll view and drops it; YES
-  // makes it when there is none.
+  // makes it when there is none. With the top on, a desktop's F5 over the
+  // list engages it as startRefreshingDirection(kDirectionTop) does.
   bool topEnabled() const { return topEnabled_; }
   void setTopEnabled(bool enabled);
   bool bottomEnabled() const { return bottomEnabled_; }

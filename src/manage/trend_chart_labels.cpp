@@ -20,6 +20,7 @@ constexpr double kPointClear = 12;  // between a value and its point
 constexpr double kNearClear = 4;    // the smaller offset, when the usual one finds no room
 constexpr double kMarkerReach = 8;  // a marker's radius
 constexpr double kScanStep = 4;     // the last resort walks out from the point in steps of this
+constexpr double kEdgeClear = 4;    // between a label and the chart's left or right edge
 
 bool overlaps(const Rect& a, const Rect& b) {
   return a.x() < b.maxX() + kGap && b.x() < a.maxX() + kGap && a.y() < b.maxY() + kGap &&
@@ -102,8 +103,12 @@ class Placer {
     return platform::ui::measureText(text, platform::ui::Font::systemFont(fontSize));
   }
   bool fits(Size s) const { return s.width <= chart_.width && s.height <= chart_.height; }
+  // The room a label of width w keeps from the chart's sides: kEdgeClear,
+  // or what there is of it beside a label nearly as wide as the chart.
+  double sideClear(double w) const { return std::clamp((chart_.width - w) / 2, 0.0, kEdgeClear); }
   Point inside(Point corner, Size s) const {
-    return {std::clamp(corner.x, 0.0, std::max(0.0, chart_.width - s.width)),
+    const double side = sideClear(s.width);
+    return {std::clamp(corner.x, side, std::max(side, chart_.width - s.width - side)),
             std::clamp(corner.y, 0.0, std::max(0.0, chart_.height - s.height))};
   }
   bool isFree(const Rect& box, bool markers) const {
@@ -131,7 +136,8 @@ class Placer {
       double bestDistance = std::numeric_limits<double>::infinity();
       auto consider = [&](double dx, double dy) {
         const Point corner{centred.x + dx, centred.y + dy};
-        if (corner.x < 0 || corner.y < 0 || corner.x + s.width > chart_.width ||
+        const double side = sideClear(s.width);
+        if (corner.x < side || corner.y < 0 || corner.x + s.width > chart_.width - side ||
             corner.y + s.height > chart_.height)
           return;
         const double d = std::hypot(dx, dy);

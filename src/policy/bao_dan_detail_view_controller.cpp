@@ -202,10 +202,8 @@ void BaoDanDetailViewController::onSearchBtn(platform::ui::Control&) {
                   .refusal = inquiry::showRefusal});
 }
 
-// Return in the search field searches, as "查询" does.
 bool BaoDanDetailViewController::textFieldShouldReturn(platform::ui::TextField& field) {
   field.resignFirstResponder();
-  if (&field == searchTF_.get() && searchBtn_) onSearchBtn(*searchBtn_);
   return true;
 }
 

@@ -185,10 +185,8 @@ void BaoDanJiaoFeiViewController::netWork() {
                   .refusal = inquiry::showRefusal});
 }
 
-// Return in the search field searches, as "查询" does.
 bool BaoDanJiaoFeiViewController::textFieldShouldReturn(platform::ui::TextField& field) {
   field.resignFirstResponder();
-  if (&field == searchTF_.get() && searchBtn_) onSearchBtn(*searchBtn_);
   return true;
 }
 

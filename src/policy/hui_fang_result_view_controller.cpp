@@ -27,7 +27,6 @@ void HuiFangResultViewController::viewDidLoad() {
   inquiry::tintLabels(root, 31, 31, "d46d19");
   inquiry::tintLabels(root, 41, 41, "897e72");
   searchTF_->setDelegate(sharedAs<HuiFangResultViewController>());
-  searchTF_->setReturnKeyType(platform::ui::ReturnKeyType::Done);
 
   const auto screen = platform::ui::Screen::main().bounds();
   tableV_ = std::make_shared<platform::ui::TableView>(Rect(0, 40, screen.width(), listHeight()),
@@ -57,6 +56,7 @@ void HuiFangResultViewController::buildInterface() {
   searchTF_ =
       inquiry::addField(root, Rect(36, 4, w - 126, 32), "searchTF", "请输入保单号或者投保人姓名");
   searchBtn_ = inquiry::addButton(root, Rect(w - 75, 4, 65, 32), 0, "查询", "searchBtn");
+  searchTF_->setSearchButton(searchBtn_);  // Return searches as "查询" does
   searchBtn_->addTarget(sharedAs<HuiFangResultViewController>(),
                         &HuiFangResultViewController::onSearchBtn,
                         platform::ui::kControlEventTouchUpInside);
@@ -128,10 +128,8 @@ void HuiFangResultViewController::showNothing() {
   noDataView()->setHidden(false);
 }
 
-// Return in the search field searches, as "查询" does.
 bool HuiFangResultViewController::textFieldShouldReturn(platform::ui::TextField& field) {
   field.resignFirstResponder();
-  if (&field == searchTF_.get() && searchBtn_) onSearchBtn(*searchBtn_);
   return true;
 }
 

@@ -110,8 +110,8 @@ SearchBar addSearchBar(platform::ui::View& parent, const std::string& placeholde
   bar.frame = addImage(*bar.view, Rect(10, 8, w - 90, 34), 0, "客户服务_查询", 22, 15);
   bar.frame->setOutletName("searchImageV");
   bar.field = addField(*bar.view, Rect(36, 8, w - 126, 34), "searchTF", placeholder);
-  bar.field->setReturnKeyType(platform::ui::ReturnKeyType::Done);
   bar.button = addButton(*bar.view, Rect(w - 75, 8, 65, 34), 0, "查询", "searchBtn");
+  bar.field->setSearchButton(bar.button);  // Return searches as "查询" does
   bar.button->setTitleColor(Color_Process::colorWithHexString("d46d19"));
   return bar;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -17,6 +18,9 @@ class InsuranceCell : public platform::ui::TableViewCell {
   using TableViewCell::TableViewCell;
   // The cell of the interface file, as wide as the list.
   static std::shared_ptr<InsuranceCell> fromInterfaceFile(double width);
+  // The cell's height in a list `width` wide: kHeight, and more for a product
+  // name longer than two lines.
+  static double heightFor(const std::string& productName, double width);
 
   const std::shared_ptr<platform::ui::Label>& state() const { return state_; }
   const std::shared_ptr<platform::ui::Label>& realName() const { return realName_; }

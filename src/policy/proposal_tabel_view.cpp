@@ -43,9 +43,12 @@ int ProposalTabelView::numberOfRowsInSection(platform::ui::TableView&, int) {
   return 1;
 }
 
-std::optional<double> ProposalTabelView::heightForRowAtIndexPath(platform::ui::TableView&,
-                                                                 const platform::ui::IndexPath&) {
-  return InsuranceCell::kHeight;
+std::optional<double> ProposalTabelView::heightForRowAtIndexPath(
+    platform::ui::TableView&, const platform::ui::IndexPath& path) {
+  if (path.section < 0 || static_cast<size_t>(path.section) >= items_.size())
+    return InsuranceCell::kHeight;
+  const auto model = ProposalModel::fromDictionary(items_[static_cast<size_t>(path.section)]);
+  return InsuranceCell::heightFor(model.productName, bounds().width());
 }
 
 std::optional<double> ProposalTabelView::heightForHeaderInSection(platform::ui::TableView&, int) {

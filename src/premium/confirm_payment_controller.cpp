@@ -29,6 +29,8 @@ using platform::ui::Rect;
 
 namespace {
 
+constexpr double kCodeInset = 8;  // the SMS code's room from its box's border
+
 constexpr const char* kHolderRow = "yreiqy";
 constexpr const char* kAccountRow = "yywtwyuwewweyw";
 constexpr const char* kAddRow = "hrhreherhehr";
@@ -188,6 +190,11 @@ void ConfirmPaymentController::buildBottomPanel() {
   verificationField_->setBackground(platform::ui::Image::named("ContentBackGround.png"));
   verificationField_->setBackgroundColor(platform::ui::Color::clearColor());
   verificationField_->setPlaceholder("请输入验证码");
+  // The code starts clear of the box's left border.
+  auto inset = std::make_shared<platform::ui::View>(Rect(0, 0, kCodeInset, 30));
+  inset->setUserInteractionEnabled(false);  // a tap there is the field's
+  verificationField_->setLeftView(inset);
+  verificationField_->setLeftViewMode(platform::ui::TextFieldViewMode::Always);
   verificationField_->setFont(platform::ui::Font::systemFont(14));
   verificationField_->setReturnKeyType(platform::ui::ReturnKeyType::Done);
   verificationField_->setKeyboardType(platform::ui::KeyboardType::NumbersAndPunctuation);

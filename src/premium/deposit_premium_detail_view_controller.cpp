@@ -229,7 +229,11 @@ void DepositPremiumDetailViewController::viewDidLoad() {
   beiBaoV_ = std::make_shared<platform::ui::View>(Rect(0, 273, W, 100));
   beiBaoV_->setBackgroundColor(platform::ui::Color::whiteColor());
   beiBaoIV_ = sectionPicture(*beiBaoV_, 15, "precollect_insured.png");
-  beiBaoIV_->setFrame(Rect(2, 15, 10, 20));  // a mark in the margin beside the captions
+  // A mark in the margin beside the captions: the picture whole, made
+  // smaller, neither squeezed nor cut by rounded corners.
+  beiBaoIV_->setFrame(Rect(2, 15, 10, 20));
+  beiBaoIV_->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
+  beiBaoIV_->layer().setCornerRadius(0);
   beiBaoNameTF_ = addField(*beiBaoV_, 0, "被保人姓名", "请输入被保人姓名", "beiBaoNameTF");
   beiBaoCertiCodeTF_ =
       addField(*beiBaoV_, 50, "被保人身份证", "请输入被保人身份证号", "beiBaoCertiCodeTF");

@@ -84,6 +84,7 @@ class DepositPremiumDetailViewController : public KXCalculationViewController,
   const std::shared_ptr<platform::ui::Button>& holderBookBtn() const { return holderBookBtn_; }
   const std::shared_ptr<platform::ui::Button>& insuredBookBtn() const { return insuredBookBtn_; }
   const std::shared_ptr<platform::ui::ImageView>& touBaoIV() const { return touBaoIV_; }
+  const std::shared_ptr<platform::ui::ImageView>& beiBaoIV() const { return beiBaoIV_; }
   const std::shared_ptr<platform::ui::TextField>& ageTF() const { return ageTF_; }
   const std::shared_ptr<platform::ui::Label>& sexL() const { return sexL_; }
   const std::shared_ptr<platform::ui::View>& touBaoV() const { return touBaoV_; }

@@ -17,6 +17,7 @@ namespace {
 using platform::ui::Rect;
 
 const char* const kBuildValueColor = "#5d983e";
+const char* const kTypedValueColor = "#333333";
 
 }  // namespace
 
@@ -74,7 +75,8 @@ void KXInscuranbuildView::builde() {
     if (auto form = delegate_.lock())
       field->setDelegate(std::dynamic_pointer_cast<platform::ui::TextFieldDelegate>(form));
     field->setTextAlignment(platform::ui::TextAlignment::Right);
-    field->setTextColor(Color_Process::colorWithHexString(kBuildValueColor));
+    // What the agent types is told apart from the green prompt it replaces.
+    field->setTextColor(Color_Process::colorWithHexString(kTypedValueColor));
     field->setBackgroundColor(platform::ui::Color::clearColor());
     field->setFont(platform::ui::Font::systemFont(14));
     field->setTag(controlTag);

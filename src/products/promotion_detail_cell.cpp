@@ -49,7 +49,8 @@ void PromotionDetailCell::build() {
     label->setBackgroundColor(platform::ui::Color::clearColor());
     return label;
   };
-  panel_ = std::make_shared<platform::ui::View>(Rect(213, 77, width - 228, kPanelHeight));
+  panel_ = std::make_shared<platform::ui::View>(
+      Rect(width - 20 - kPanelInset - kPanelWidth, 77, kPanelWidth, kPanelHeight));
   panel_->setClipsToBounds(true);
   const double panelWidth = panel_->frame().width();
   defaultImage_ = std::make_shared<platform::ui::ImageView>(Rect(0, 0, panelWidth, kPanelHeight));
@@ -65,6 +66,7 @@ void PromotionDetailCell::build() {
   oldPremlabel_ = PublicLable::make(Rect(0, 5, panelWidth, 12));
   newPremlabel_ = clearLabel(Rect(0, 17, panelWidth, 19));
   oldPremlabel_->setBackgroundColor(platform::ui::Color::clearColor());
+  newPremlabel_->setAdjustsFontSizeToFitWidth(true);  // a long price stays whole
   for (const auto& [label, size] :
        {std::pair<std::shared_ptr<platform::ui::Label>, double>(oldPremlabel_, 12),
         {newPremlabel_, 17}}) {
@@ -83,6 +85,14 @@ void PromotionDetailCell::build() {
   addSubview(procontextlabel_);
   addSubview(picIdimgae_);
   addSubview(panel_);
+}
+
+void PromotionDetailCell::layoutSubviews() {
+  TableViewCell::layoutSubviews();
+  // Within the card, however wide the list makes it.
+  auto frame = panel_->frame();
+  frame.origin.x = bounds().width() - kPanelInset - frame.width();
+  panel_->setFrame(frame);
 }
 
 void PromotionDetailCell::updateProductVO(const ProductVO& product) {

@@ -19,6 +19,10 @@ class PromotionDetailCell : public PublicTableViewCell {
  public:
   static constexpr double kPanelHeight = 41;
   static constexpr double kPictureHeight = 70;
+  // The price panel beside the picture, kept this far inside the card's
+  // right border.
+  static constexpr double kPanelWidth = 88;
+  static constexpr double kPanelInset = 12;
 
   // The slogan's height in 13 points within the width 280.
   static double sloganHeight(const std::string& slogan);
@@ -41,6 +45,7 @@ class PromotionDetailCell : public PublicTableViewCell {
 
  private:
   void build();
+  void layoutSubviews() override;
 
   std::shared_ptr<platform::ui::Label> namelabel_;
   std::shared_ptr<platform::ui::Label> procontextlabel_;

@@ -164,29 +164,35 @@ TEST_F(ServiceTab, QuickSearchesHandTheAnswerAndTheirBodyToTheDetail) {
       {"缴费查询", "policyField", "policySearch", "5064", "policyCode",
        "BaoDanJiaoFeiViewController", kPolicyNumber},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.code);
-    sim().clearRequests();
-    tapHeader(c.section);
-    ASSERT_TRUE(driver.typeInto(field(c.field), c.number));
-    ASSERT_TRUE(driver.tap(driver.findByOutlet(c.button))) << driver.dump();
-    settleRequests();
-    driver.settle();
-    ASSERT_TRUE(alertMessages().empty()) << alertMessages().front();
-    auto probe = probeOnTop();
-    ASSERT_TRUE(probe);
-    EXPECT_EQ(probe->className, c.detail);
-    EXPECT_EQ(probe->setup["isSingle"], true);
-    EXPECT_EQ(probe->setup["parameterDic"], (json{{c.key, c.number}}));
-    EXPECT_EQ(probe->setup["resouceDic"]["code"], "200");
-    const auto bodies = receivedBodies(c.code);
-    ASSERT_EQ(bodies.size(), 1u);
-    EXPECT_EQ(bodies[0][c.key], c.number);
-    EXPECT_EQ(bodies[0]["userId"], session().userId().value_or(""));
-    EXPECT_TRUE(bodies[0].contains("password"));
-    backToTab();
-    tapHeader(c.section);
-  }
+  // Searched by the row's button, or by Return in the field.
+  for (const bool byReturn : {false, true})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.code) + (byReturn ? " by Return" : " by its button"));
+      sim().clearRequests();
+      tapHeader(c.section);
+      field(c.field)->setText("");
+      ASSERT_TRUE(driver.typeInto(field(c.field), c.number));
+      if (byReturn)
+        ASSERT_TRUE(driver.pressReturn());
+      else
+        ASSERT_TRUE(driver.tap(driver.findByOutlet(c.button))) << driver.dump();
+      settleRequests();
+      driver.settle();
+      ASSERT_TRUE(alertMessages().empty()) << alertMessages().front();
+      auto probe = probeOnTop();
+      ASSERT_TRUE(probe);
+      EXPECT_EQ(probe->className, c.detail);
+      EXPECT_EQ(probe->setup["isSingle"], true);
+      EXPECT_EQ(probe->setup["parameterDic"], (json{{c.key, c.number}}));
+      EXPECT_EQ(probe->setup["resouceDic"]["code"], "200");
+      const auto bodies = receivedBodies(c.code);
+      ASSERT_EQ(bodies.size(), 1u);
+      EXPECT_EQ(bodies[0][c.key], c.number);
+      EXPECT_EQ(bodies[0]["userId"], session().userId().value_or(""));
+      EXPECT_TRUE(bodies[0].contains("password"));
+      backToTab();
+      tapHeader(c.section);
+    }
 }
 
 TEST_F(ServiceTab, QuickSearchRefusalsBlanksAndTheReturnKey) {
@@ -221,11 +227,14 @@ TEST_F(ServiceTab, QuickSearchRefusalsBlanksAndTheReturnKey) {
   EXPECT_EQ(receivedBodies("5064")[0]["policyCode"], " 88610020260000 ");
   dismissAlerts();
 
-  // The return key only closes the keyboard.
+  // The return key closes the keyboard and searches: a blank field says so.
   sim().clearRequests();
-  ASSERT_TRUE(driver.typeInto(field("applicationField"), kApplicationNumber));
+  field("applicationField")->setText("");
+  ASSERT_TRUE(driver.typeInto(field("applicationField"), " "));
   ASSERT_TRUE(driver.pressReturn());
   settleRequests();
+  EXPECT_EQ(alertMessages(), (std::vector<std::string>{"请输入保单号"}));
+  dismissAlerts();
   EXPECT_TRUE(receivedCodes().empty());
   EXPECT_FALSE(field("applicationField")->isFirstResponder());
 }
@@ -389,8 +398,11 @@ TEST_F(ServiceTab, TheListStaysWhereTheAgentScrolledItOnceAFieldIsEdited) {
         driver.settle();
         ASSERT_TRUE(platform::ui::Keyboard::shared().isVisible());
         ASSERT_TRUE(driver.typeText("1"));
+        // Return searches too: its refusal is answered first.
         ASSERT_TRUE(driver.pressReturn());
+        settleRequests();
         driver.settle();
+        dismissAlerts();
         ASSERT_FALSE(platform::ui::Keyboard::shared().isVisible());
         EXPECT_EQ(table->contentOffset(), before) << "the list moved from where it was scrolled";
         input->setText("");

@@ -56,6 +56,11 @@ const WorkRow kRows[] = {
      [](auto& driver, auto& screen) { return byOutlet(driver, screen, "verificationField"); },
      "123456"},
     {"MyGreetingCardDetailViewController", cardEditor, "新年快乐", true},
+    // No screen of its own says so: the typed field holds the work.
+    {"DepositPremiumDetailViewController",
+     [](auto& driver, auto& screen) { return byOutlet(driver, screen, "touBaoNameTF"); }, "李娜"},
+    {"NewCustomerController",
+     [](auto& driver, auto& screen) { return byOutlet(driver, screen, "nameF"); }, "王芳"},
 };
 
 class TypedWork : public RegisteredScreenTest, public testing::WithParamInterface<WorkRow> {

@@ -11,6 +11,7 @@
 #include "customers/revision_add_customer_controller.h"
 #include "customers/revision_address_list_controller.h"
 #include "customers/revision_my_customer_controller.h"
+#include "kit/popover_list_panel.h"
 #include "kit/qrn_button.h"
 #include "platform/device/address_book.h"
 #include "platform/foundation/civil_time.h"
@@ -18,7 +19,9 @@
 #include "platform/foundation/settings.h"
 #include "platform/render/host_input.h"
 #include "platform/render/renderer.h"
+#include "platform/render/screen_check.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/pasteboard.h"
@@ -26,6 +29,7 @@
 #include "service/data/data_base_shared_instance.h"
 #include "support/failed_answers.h"
 #include "support/log_sink_guard.h"
+#include "support/text_geometry.h"
 
 namespace customertest {
 namespace {
@@ -116,6 +120,19 @@ TEST_F(AddingAProspectTest, AContactFromTheAddressBookBecomesAProspect) {
   EXPECT_NE(taken->currentBackgroundImage(),
             taken->backgroundImageForState(platform::ui::kControlStateNormal))
       << "no faded orange picture behind 已添加";
+  // Greyed or not, each reads at 3:1 and more: "已添加" on its white row and
+  // the section letters on their grey header.
+  EXPECT_GE(platform::render::contrastRatio(taken->currentTitleColor(),
+                                            platform::ui::Color::whiteColor()),
+            3.0);
+  for (const char* letter : {"X", "Z"}) {
+    auto header = std::dynamic_pointer_cast<platform::ui::Label>(driver.findByText(letter));
+    ASSERT_TRUE(header && header->superview()) << letter;
+    EXPECT_GE(platform::render::contrastRatio(header->textColor(),
+                                              header->superview()->backgroundColor()),
+              3.0)
+        << letter;
+  }
   auto other = importButton(list, 1);
   ASSERT_TRUE(other && other->isEnabled());
   platform::render::writeScreenSnapshot(testing::TempDir() + "address_book_import.png");
@@ -389,6 +406,59 @@ TEST_F(AddCustomerTest, ARefusedOrLostAddSaysWhyKeepsTheEntriesAndTheImportStore
     EXPECT_EQ(form->tableUpDic().at("realName"), "曾小贤");
     EXPECT_EQ(form->tableUpDic().at("gender"), "M");
   }
+}
+
+// A value longer than its row, such as a long address, keeps clear of its
+// caption ("地址") rather than running up against it; so does every row's.
+TEST_F(AddCustomerTest, ALongValueKeepsClearOfItsCaption) {
+  auto address =
+      std::dynamic_pointer_cast<CommonCell>(form->myTable()->cellForRowAtIndexPath({0, 3}));
+  ASSERT_TRUE(address);
+  ASSERT_EQ(address->descL()->text(), "地址");
+  ASSERT_TRUE(
+      driver.typeInto(address->rightField(), "上海市浦东新区张江高科技园区碧波路690号3号楼1201室"));
+  address->rightField()->resignFirstResponder();
+  driver.settle();
+  for (int row = 0; row < form->myTable()->numberOfRowsInSection(0); ++row) {
+    auto cell =
+        std::dynamic_pointer_cast<CommonCell>(form->myTable()->cellForRowAtIndexPath({0, row}));
+    if (!cell || !cell->descL()) continue;
+    SCOPED_TRACE(cell->descL()->text());
+    const auto& field = *cell->rightField();
+    const double textStarts =
+        screentest::frameIn(field, *cell).minX() + field.textRectForBounds(field.bounds()).minX();
+    const double captionEnds =
+        screentest::frameIn(*cell->descL(), *cell).minX() +
+        platform::ui::measureText(cell->descL()->text(), cell->descL()->font()).width;
+    EXPECT_GE(textStarts - captionEnds, 8);
+  }
+}
+
+// The certificate panel's seven kinds do not fit: the row after the last
+// whole one shows in part, a sign that the list goes on.
+TEST_F(AddCustomerTest, AChoiceListLongerThanItsPanelShowsThereIsMore) {
+  ASSERT_TRUE(driver.tap(form->myTable()->cellForRowAtIndexPath({0, 5})));
+  driver.settle();
+  const auto found = driver.findAll([](const platform::ui::View& view) {
+    return dynamic_cast<const PopoverListPanel*>(&view) != nullptr;
+  });
+  ASSERT_FALSE(found.empty()) << driver.dump();
+  auto panel = std::dynamic_pointer_cast<PopoverListPanel>(found.front());
+  auto list = panel->listView();
+  ASSERT_EQ(list->numberOfRowsInSection(0), 7);
+  // The last row in sight shows between a quarter and three quarters of
+  // itself: plainly cut, not a whole row with its foot trimmed.
+  const double shown = list->bounds().height();
+  double partShown = 1;
+  for (const auto& cell : list->visibleCells()) {
+    const auto frame = screentest::frameIn(*cell, *list);
+    if (frame.minY() < shown && frame.maxY() > shown)
+      partShown = (shown - frame.minY()) / frame.height();
+  }
+  EXPECT_GT(partShown, 0.25) << "nothing shows there is more";
+  EXPECT_LT(partShown, 0.75) << "nothing shows there is more";
+  panel->dismiss();
+  driver.settle();
 }
 
 TEST_F(AddCustomerTest, TabGoesDownTheTypedRowsAndAPasteKeepsToOneLine) {

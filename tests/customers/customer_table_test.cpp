@@ -2,6 +2,9 @@
 // the table answers for a grouping its owner gives it, its swipe deletion and
 // the strip's tab frames.
 #include <cmath>
+#include <iterator>
+#include <optional>
+#include <string>
 
 #include "customers/revision_customer_cell.h"
 #include "customers/revision_customer_table.h"
@@ -123,6 +126,41 @@ TEST_F(CustomerTableTest, OutsideTheDataARowIsEmptyAndNothingReachesTheOwner) {
   ASSERT_TRUE(driver.tap(table->cellForRowAtIndexPath({1, 0})));
   ASSERT_TRUE(driver.tap(table->cellForRowAtIndexPath({1, 0})));
   EXPECT_EQ(owner->taps, (std::vector<IndexPath>{{1, 0}, {1, 0}}));
+}
+
+// A customer whose name is blank or empty closes the list under "#", shown by
+// the mobile rather than as a blank row.
+TEST_F(CustomerTableTest, ACustomerWithoutANameShowsTheMobile) {
+  struct Case {
+    std::optional<std::string> name;
+    std::optional<std::string> phone;
+    std::optional<std::string> tel;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"", "13800138000", std::nullopt, "13800138000"},
+      {"   ", "13800138001", std::nullopt, "13800138001"},
+      {"\u3000", "13800138002", std::nullopt, "13800138002"},
+      {std::nullopt, "13800138003", std::nullopt, "13800138003"},
+      {"", "", "02161234567", "02161234567"},
+      {"王芳", "13800138004", std::nullopt, "王芳"},
+  };
+  auto table = tableOf({{"#", {}}});
+  for (const auto& c : cases) {
+    auto record = Old_Prospective_CuModel::model();
+    record->name = c.name;
+    record->phone = c.phone;
+    record->contectTel = c.tel;
+    table->listDataArr.push_back(record);
+    table->listDataDic["#"].push_back(record);
+  }
+  table->reloadData();
+  driver.settle();
+  for (size_t row = 0; row < std::size(cases); ++row) {
+    auto cell = cellAt(*table, {0, static_cast<int>(row)});
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->nameL()->text(), cases[row].shown) << row;
+  }
 }
 
 TEST_F(CustomerTableTest, DeletingTheLastOfALetterTakesTheSectionAndItsIndexLetter) {

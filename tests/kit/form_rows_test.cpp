@@ -78,8 +78,9 @@ TEST(FormRowsTest, TheThreeKindsOfRow) {
     EXPECT_EQ(cell.descL()->frame(), (Rect{10, 0, W, 45})) << caption;
     EXPECT_EQ(cell.descL()->text(), caption);
     EXPECT_EQ(cell.descL()->textColor(), Color_Process::colorWithHexString("#878b80"));
-    EXPECT_EQ(cell.rightField()->frame(), (Rect{10 + W, 0, 320 - (10 + W) - 10 - c.narrower, 45}))
-        << caption;
+    // The value starts clear of its caption.
+    const double x = 10 + W + CommonCell::kCaptionGap;
+    EXPECT_EQ(cell.rightField()->frame(), (Rect{x, 0, 320 - x - 10 - c.narrower, 45})) << caption;
     EXPECT_EQ(cell.rightField()->placeholder(), c.placeholder) << caption;
     EXPECT_EQ(cell.rightField()->isEnabled(), c.enabled) << caption;
     EXPECT_EQ(cell.rightField()->keyboardType(), c.keyboard) << caption;

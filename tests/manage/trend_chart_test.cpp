@@ -161,7 +161,7 @@ TEST(TrendChart, FiguresAreReadInDoublePrecision) {
 // the screens give them: no two labels' boxes overlap (values, months and
 // y-axis labels alike), and each lies whole within the chart. A short
 // series on a wide chart shows every label.
-TEST(TrendChart, LabelsNeverOverlapAndNeverLeaveTheChart) {
+TEST(TrendChart, LabelsNeverOverlapAndNeverLeaveTheChartNorTouchItsSides) {
   auto series = [](size_t n, auto f) {
     std::vector<double> v;
     for (size_t i = 0; i < n; ++i) v.push_back(f(static_cast<double>(i)));
@@ -200,6 +200,10 @@ TEST(TrendChart, LabelsNeverOverlapAndNeverLeaveTheChart) {
       for (size_t i = 0; i < placed.size(); ++i) {
         const auto& a = placed[i].box;
         EXPECT_TRUE(whole.contains(a)) << placed[i].text << " at " << a;
+        // Nor touch a side: the last month's value stands clear of the
+        // window's edge.
+        EXPECT_GE(a.x(), 4) << placed[i].text << " at " << a;
+        EXPECT_LE(a.maxX(), size.width - 4) << placed[i].text << " at " << a;
         for (size_t j = i + 1; j < placed.size(); ++j)
           EXPECT_FALSE(a.intersects(placed[j].box)) << placed[i].text << " at " << a << " and "
                                                     << placed[j].text << " at " << placed[j].box;
@@ -219,7 +223,8 @@ TEST(TrendChart, LabelsNeverOverlapAndNeverLeaveTheChart) {
 // Where nothing crowds them, the labels print as the chart has always
 // drawn them: each month, each axis figure and each value at its own corner
 // (a value 10 to the right of its point and 25 above it), moved only as far
-// as it takes to lie whole in the chart, in the chart's font of 20.
+// as it takes to lie whole in the chart 4 clear of its sides, in the chart's
+// font of 20.
 TEST(TrendChart, UncrowdedLabelsPrintAtTheirOwnCornersInTheChartsFont) {
   const Size size{960, 560};
   const TrendChart chart = drawnChart({{5000, 5400, 5800, 6200, 6600, 7000}}, size);
@@ -235,7 +240,7 @@ TEST(TrendChart, UncrowdedLabelsPrintAtTheirOwnCornersInTheChartsFont) {
     EXPECT_EQ(placed[i].text, corners[i].first);
     const Point corner = corners[i].second;
     const Size box = placed[i].box.size;
-    EXPECT_EQ(placed[i].box.origin, (Point{std::clamp(corner.x, 0.0, size.width - box.width),
+    EXPECT_EQ(placed[i].box.origin, (Point{std::clamp(corner.x, 4.0, size.width - box.width - 4),
                                            std::clamp(corner.y, 0.0, size.height - box.height)}));
     EXPECT_EQ(placed[i].fontSize, 20);
   }

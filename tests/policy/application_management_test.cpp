@@ -134,6 +134,32 @@ TEST_F(ApplicationManagement, EveryRowReadsWholeWithTheProductBesideItsCaption) 
   }
 }
 
+// A product name of three lines and more reads whole: its row grows and the
+// due date moves down under it, nothing cut or run into.
+TEST_F(ApplicationManagement, ALongProductNameReadsWholeAndItsRowGrows) {
+  auto list = screen->proposal();
+  ASSERT_FALSE(list->items().empty());
+  const std::string names[] = {
+      "安康终身重大疾病保险附加长期意外伤害医疗保险及住院津贴保险（2026版）",
+      "畅行无忧意外伤害保险附加交通工具意外伤害保险附加意外伤害医疗保险附加住院津贴保险（尊享版）",
+  };
+  for (const auto& name : names) {
+    SCOPED_TRACE(name);
+    list->items()[0]["productName"] = name;
+    list->reloadData();
+    driver.settle();
+    auto& table = static_cast<platform::ui::TableView&>(*list);
+    auto cell = std::dynamic_pointer_cast<InsuranceCell>(table.cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_GT(cell->productName()->frame().height(), 52) << "three lines at least";
+    EXPECT_EQ(screentest::cutTexts(*cell), std::vector<std::string>{});
+    EXPECT_EQ(screentest::overlappingTexts(*cell), std::vector<std::string>{});
+    EXPECT_GE(cell->dueTime()->frame().y(), cell->productName()->frame().maxY());
+    EXPECT_LE(cell->dueTime()->frame().maxY(), cell->bounds().height());
+    EXPECT_EQ(table.rectForRowAtIndexPath({0, 0}).height(), cell->bounds().height());
+  }
+}
+
 TEST_F(ApplicationManagement, APullDownAsksAgainForTheTabShownAndStopsAtOnce) {
   tapTab(2);
   pullUp();

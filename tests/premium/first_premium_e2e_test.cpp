@@ -292,6 +292,13 @@ TEST_F(FirstPremium, AnAccountAddedOnTheFormIsCheckedAppendedAndChosen) {
 TEST_F(FirstPremium, TheCodeFieldLiftsThePanelOnlyForKeysOnTheScreen) {
   auto payment = openPayment();
   ASSERT_TRUE(payment);
+  // The code, and its prompt, start clear of the box's left border.
+  const auto code = payment->verificationField();
+  for (const bool editing : {false, true}) {
+    const auto text = editing ? code->editingRectForBounds(code->bounds())
+                              : code->textRectForBounds(code->bounds());
+    EXPECT_GE(text.minX(), 6) << (editing ? "typing" : "at rest");
+  }
   auto page = payment->view();
   const auto resting = page->frame();
   const auto panelResting = payment->bottomImgView()->frame();

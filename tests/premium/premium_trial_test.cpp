@@ -2,6 +2,7 @@
 // server-defined form with its rules, and the result pop-up.
 #include "platform/render/host_input.h"
 #include "platform/render/host_navigation.h"
+#include "platform/render/screen_check.h"
 #include "platform/ui/pasteboard.h"
 #include "premium_fixture.h"
 #include "support/failed_answers.h"
@@ -96,6 +97,12 @@ TEST_F(PremiumTrial, TheRowsFollowTheirViewTypesAndTheFormsRules) {
   EXPECT_EQ(age->placeholder(), "18~60岁");
   EXPECT_EQ(age->keyboardType(), platform::ui::KeyboardType::NumberPad);
   EXPECT_EQ(cbs_rules::firstParam(*form->defineObj(), "age")->paramValue, "-1");
+  // A typed value is not the prompts' green: the agent tells it from a prompt.
+  for (const int at : {0, 4}) {
+    const auto color = field(*form, at)->textColor();
+    EXPECT_FALSE(sameColour(color, "#5d983e")) << at;
+    EXPECT_GE(platform::render::contrastRatio(color, platform::ui::Color::whiteColor()), 4.5) << at;
+  }
   EXPECT_EQ(form->row(0)->frame().y(), 6);
   EXPECT_EQ(form->row(3)->frame().y(), 6 + 44 * 3);
   EXPECT_EQ(form->row(4)->publicView()->tag(), 1005);
@@ -421,7 +428,8 @@ TEST_F(PremiumTrial, TabReachesThePickListRowsAndTheirKeysChoose) {
 }
 
 // Escape in the window closes the result pop-up, the front-most thing, and
-// leaves the form; only the next one goes back.
+// leaves the form; only the next one goes back, once the agent agrees to
+// lose the typed values.
 TEST_F(PremiumTrial, EscapeClosesTheResultBeforeLeavingTheForm) {
   auto form = openForm(30412, "安康终身重大疾病保险");
   ASSERT_TRUE(fillAnkang(*form, "女"));
@@ -432,7 +440,11 @@ TEST_F(PremiumTrial, EscapeClosesTheResultBeforeLeavingTheForm) {
   driver.settle();
   EXPECT_FALSE(popup());
   EXPECT_EQ(topOfStack(), form);
+  // The typed form is asked about before it goes.
   EXPECT_TRUE(platform::render::performEscape());
+  driver.settle();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"放弃已填写的内容？"});
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
   driver.settle();
   EXPECT_NE(topOfStack(), form);
 }
@@ -556,6 +568,16 @@ TEST_F(PremiumTrial, PreCollectionFormFillsFromNumbersChecksAndHandsOverToPaymen
   EXPECT_TRUE(form->row(1)->gestureRecognizers().empty()) << "the gender row takes no taps";
   EXPECT_EQ(form->planV()->frame().height(), 50 * 6 + 37);
   EXPECT_EQ(form->scrObj()->contentSize().height, 50 * 6 + 508);
+  // The sections' pictures show whole: none squeezed, none cut at its edges
+  // or by the screen's (the insured's green mark in the margin too).
+  for (const auto& mark : {form->touBaoIV(), form->beiBaoIV()}) {
+    ASSERT_TRUE(mark && mark->image());
+    const auto size = mark->image()->size();
+    const auto drawn = platform::ui::contentRect(mark->contentMode(), size, mark->bounds());
+    EXPECT_NEAR(drawn.width() / drawn.height(), size.width / size.height, 0.05) << "squeezed";
+    EXPECT_TRUE(mark->bounds().contains(drawn)) << "cut at its edges";
+    EXPECT_GE(mark->convertRect(mark->bounds(), nullptr).minX(), 0);
+  }
 
   ASSERT_TRUE(typeField(form->touBaoNameTF(), "王芳"));
   ASSERT_TRUE(typeField(form->touBaoCertiCodeTF(), "110105198503152321"));

@@ -29,6 +29,7 @@
 #include "products/promotiondetails_view_controller.h"
 #include "service/records/product_records.h"
 #include "service/request/server_address.h"
+#include "support/text_geometry.h"
 
 namespace producttest {
 namespace {
@@ -555,6 +556,21 @@ TEST_F(CatalogueScreens, APromotionWithProductsOpensAndClosesItsDescription) {
   ASSERT_TRUE(driver.tap(table->cellForRowAtIndexPath({0, 0})));
   driver.settle();
   EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).height(), 80);
+
+  // Every product's price panel in sight lies within its card, its price
+  // whole.
+  int cards = 0;
+  for (int product = 0; product < table->numberOfRowsInSection(1); product += 2) {
+    auto card =
+        std::dynamic_pointer_cast<PromotionDetailCell>(table->cellForRowAtIndexPath({1, product}));
+    if (!card) continue;  // not in sight
+    ++cards;
+    card->layoutIfNeeded();
+    SCOPED_TRACE(card->namelabel()->text());
+    EXPECT_LE(screentest::frameIn(*card->panel(), *card).maxX(), card->bounds().width() - 8);
+    EXPECT_EQ(screentest::cutTexts(*card->panel()), std::vector<std::string>{});
+  }
+  EXPECT_GE(cards, 2);
 
   // A product row opens the product detail.
   auto row = std::dynamic_pointer_cast<PromotionDetailCell>(table->cellForRowAtIndexPath({1, 0}));

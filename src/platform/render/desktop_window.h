@@ -15,7 +15,8 @@ struct DesktopEvent {
     PointerDown,  // the left button
     PointerMoved,
     PointerUp,
-    Back,  // the pointer's back button
+    Back,          // the pointer's back button
+    ContextClick,  // the right button pressed
     Wheel,
     Text,
     Key,

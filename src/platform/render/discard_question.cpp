@@ -1,10 +1,12 @@
 #include "platform/render/discard_question.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/ui/alert_view.h"
 #include "platform/ui/application.h"
+#include "platform/ui/text_input.h"
 #include "platform/ui/unsent_work.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
@@ -17,16 +19,20 @@ bool shownView(const ui::View& view) {
   return !view.isHidden() && view.alpha() >= 0.01;
 }
 
-bool holdsWork(const ui::View& view) {
-  if (auto* work = dynamic_cast<const ui::UnsentWork*>(&view); work && work->holdsUnsentWork())
-    return true;
-  auto* screen = dynamic_cast<const ui::UnsentWork*>(view.viewControllerPtr());
-  return screen && screen->holdsUnsentWork();
+// A screen or view that knows its own work answers for everything in it;
+// elsewhere every text input the person typed into holds work.
+std::optional<bool> ownAnswer(const ui::View& view) {
+  if (auto* work = dynamic_cast<const ui::UnsentWork*>(&view)) return work->holdsUnsentWork();
+  if (auto* screen = dynamic_cast<const ui::UnsentWork*>(view.viewControllerPtr()))
+    return screen->holdsUnsentWork();
+  return std::nullopt;
 }
 
 bool anyHoldsWork(const ui::View& view) {
   if (!shownView(view)) return false;
-  if (holdsWork(view)) return true;
+  if (auto answer = ownAnswer(view)) return *answer;
+  if (auto* input = dynamic_cast<const ui::TextInput*>(&view); input && input->holdsTypedText())
+    return true;
   for (const auto& sub : view.subviews())
     if (anyHoldsWork(*sub)) return true;
   return false;

@@ -7,6 +7,8 @@
 
 #include "platform/foundation/run_loop.h"
 #include "platform/render/host_navigation.h"
+#include "platform/ui/action_sheet.h"
+#include "platform/ui/alert_window.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gesture_recognizer.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/picker_view.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/selectable_text.h"
+#include "platform/ui/tab_strip.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/text_field.h"
@@ -61,11 +64,55 @@ std::shared_ptr<ui::View> selectableTextAt(const ui::ViewPtr& view, ui::Point at
   });
 }
 
+// The tab strip a view belongs to (itself or a view around it), or null.
+std::shared_ptr<ui::View> stripOf(std::shared_ptr<ui::View> view) {
+  for (; view; view = view->superview())
+    if (dynamic_cast<ui::TabStrip*>(view.get())) return view;
+  return nullptr;
+}
+
+// Shown on a window, with nothing around it hidden.
+bool inSight(const ui::View& view) {
+  for (const ui::View* v = &view; v; v = v->superview().get())
+    if (v->isHidden() || v->alpha() < 0.01) return false;
+  return view.window() != nullptr;
+}
+
+// What a choice of the text menu does to the input it was offered for.
+class TextMenu : public ui::ActionSheetDelegate {
+ public:
+  TextMenu(const std::shared_ptr<ui::View>& input, ui::TextRange selection)
+      : input_(input), selection_(selection) {}
+  void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override {
+    auto view = input_.lock();
+    auto* input = dynamic_cast<ui::TextInput*>(view.get());
+    if (!input || index == sheet.cancelButtonIndex()) return;
+    // The choice works on the text as it stood when the menu was offered.
+    if (!view->isFirstResponder() && !view->becomeFirstResponder()) return;
+    input->selectBetween(selection_.location, selection_.location + selection_.length);
+    const std::string choice = sheet.buttonTitleAtIndex(index);
+    if (choice == HostInput::kCut) input->cut();
+    if (choice == HostInput::kCopy) input->copy();
+    if (choice == HostInput::kPaste) input->paste();
+  }
+  void didDismissWithButtonIndex(ui::ActionSheet&, int) override { shown().reset(); }
+  static std::shared_ptr<TextMenu>& shown() {
+    static std::shared_ptr<TextMenu> menu;  // main thread
+    return menu;
+  }
+
+ private:
+  std::weak_ptr<ui::View> input_;
+  ui::TextRange selection_;
+};
+
 }  // namespace
 
 void HostInput::pointerDown(ui::Point at, int clicks) {
   pointer_ = at;
   field_.reset();
+  strip_ = stripOf(ui::Application::shared().hitTest(at));
+  stripWheel_ = 0;
   multiClick_ = clicks >= 2;
   const auto unit = clicks >= 3 ? ui::TextUnit::Line : ui::TextUnit::Word;
   if (pressField(at, clicks, unit) || pressText(at, clicks, unit)) {
@@ -247,6 +294,16 @@ void HostInput::wheel(ui::Point at, double notchesX, double notchesY, bool zoom)
   auto& app = ui::Application::shared();
   app.layoutIfNeeded();
   const auto under = app.hitTest(at);
+  // Sideways over a tab strip, a whole notch moves a tab along it.
+  if (auto strip = stripOf(under); strip && !zoom && notchesX != 0 && notchesY == 0) {
+    if (strip != strip_.lock()) stripWheel_ = 0;
+    strip_ = strip;
+    stripWheel_ += notchesX;
+    const int tabs = static_cast<int>(stripWheel_);
+    stripWheel_ -= tabs;
+    moveAlongStrip(strip, tabs);
+    return;
+  }
   // Over a web page the wheel glides, whichever scroll view it turns.
   bool glides = false;
   for (auto view = under; view; view = view->superview()) {
@@ -407,6 +464,44 @@ void HostInput::back() {
   pressBackItem();
 }
 
+bool HostInput::moveAlongStrip(const std::shared_ptr<ui::View>& view, int by) {
+  auto* strip = dynamic_cast<ui::TabStrip*>(view.get());
+  if (!strip || !inSight(*view) || strip->tabCount() <= 0 || by == 0) return false;
+  const int current = strip->currentTab();
+  const int next = current < 0 ? (by > 0 ? 0 : strip->tabCount() - 1)
+                               : std::clamp(current + by, 0, strip->tabCount() - 1);
+  if (next != current) strip->chooseTab(next);
+  return true;
+}
+
+void HostInput::contextClick(ui::Point at) {
+  pointer_ = at;
+  auto& app = ui::Application::shared();
+  const bool panelUp = app.hasAlertWindow() && app.alertWindow().frontPanel();
+  if (app.isIgnoringInteractionEvents() || panelUp) return;
+  app.layoutIfNeeded();
+  auto view = app.hitTest(at);
+  auto* input = dynamic_cast<ui::TextInput*>(view.get());
+  if (!input || !view->canBecomeFirstResponder()) return;
+  if (!view->isFirstResponder()) {
+    // Taken as a tap first, as a left click is.
+    app.touchDown(at, kPointer);
+    app.touchUp(at, kPointer);
+    RunLoop::main().runPending();
+  }
+  if (!view->isFirstResponder()) return;
+  ui::Keyboard::shared().setHardwareKeyboard(true);
+  const ui::TextRange selection = input->selectedTextRange();
+  std::vector<std::string> choices;
+  if (selection.length > 0 && input->copiesText()) choices = {kCut, kCopy};
+  if (!ui::Pasteboard::general().string().empty()) choices.push_back(kPaste);
+  auto menu = std::make_shared<TextMenu>(view, selection);
+  TextMenu::shown() = menu;
+  auto sheet = std::make_shared<ui::ActionSheet>(choices.empty() ? kNothingToEdit : "", menu,
+                                                 std::string(kMenuCancel), std::nullopt, choices);
+  sheet->showInView(view);
+}
+
 void HostInput::key(HostKey key, HostModifiers modifiers) {
   auto& keyboard = ui::Keyboard::shared();
   if (key == HostKey::Escape) {
@@ -425,6 +520,14 @@ void HostInput::key(HostKey key, HostModifiers modifiers) {
     moveFocus(modifiers.shift);
     return;
   }
+  if (key == HostKey::F5) {
+    refreshListByKey(pointer_);
+    return;
+  }
+  if (key == HostKey::F && modifiers.control) {
+    focusSearchField();
+    return;
+  }
   auto responder = ui::Responder::currentFirstResponder();  // kept while it edits
   auto* input = dynamic_cast<ui::TextInput*>(responder.get());
   if (!input) {
@@ -432,6 +535,10 @@ void HostInput::key(HostKey key, HostModifiers modifiers) {
       copyOrSelectText(key);
       return;
     }
+    const bool sideways = key == HostKey::Left || key == HostKey::Right;
+    if (sideways && !modifiers.control && !modifiers.shift &&
+        moveAlongStrip(strip_.lock(), key == HostKey::Right ? 1 : -1))
+      return;
     scrollUnderPointer(key);
     return;
   }

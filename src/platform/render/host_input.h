@@ -30,7 +30,10 @@ namespace platform::render {
 // the pointer's back button go back, Return answers an alert (see host_navigation.h). With no text
 // input being edited, the arrows, Page Up, Page Down, Home and End scroll the
 // scroll view under the pointer (a row, a screenful less a row, to the top or
-// the end), stopping at its edges. The window host feeds it; it needs no
+// the end), stopping at its edges; but Left and Right move along the tab
+// strip (ui::TabStrip) clicked last, as a sideways wheel over a strip does.
+// F5 refreshes a list that can be pulled to refresh, Ctrl+F goes to the
+// screen's search field. The window host feeds it; it needs no
 // window itself.
 class HostInput {
  public:
@@ -85,6 +88,17 @@ class HostInput {
   void key(HostKey key, HostModifiers modifiers = {});
   // The pointer's back button.
   void back();
+  // The pointer's right button pressed: in a text field or text view that
+  // takes typing, it becomes the first responder (keeping its selection)
+  // and a menu offers kCut and kCopy for selected text a person may copy and
+  // kPaste while the pasteboard holds text (or says kNothingToEdit when it
+  // has none of them). Elsewhere nothing happens.
+  void contextClick(ui::Point at);
+  static constexpr const char* kCut = "剪切";
+  static constexpr const char* kCopy = "复制";
+  static constexpr const char* kPaste = "粘贴";
+  static constexpr const char* kMenuCancel = "取消";
+  static constexpr const char* kNothingToEdit = "没有可剪切、复制或粘贴的内容";
 
  private:
   // A press in a text input: the input, and where its selection is
@@ -115,8 +129,14 @@ class HostInput {
   void followEdge();
   // The autoscroll's way for the pointer: -1 up, 1 down, 0 none.
   int edgeWay() const;
+  // Left and Right (or a sideways wheel) on the tab strip clicked last: the
+  // tab beside the current one becomes current. False without such a strip
+  // in sight.
+  bool moveAlongStrip(const std::shared_ptr<ui::View>& strip, int by);
   bool down_ = false;
   TimerHandle autoscroll_;
+  std::weak_ptr<ui::View> strip_;    // the tab strip clicked last
+  double stripWheel_ = 0;            // sideways notches not yet a tab's move
   std::shared_ptr<ui::View> field_;  // pressed, while the pointer is down
   size_t anchor_ = 0;
   bool multiClick_ = false;           // the press was a double or triple click

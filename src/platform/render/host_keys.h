@@ -20,11 +20,13 @@ enum class HostKey {
   Space,
   A,
   C,
+  F,
   X,
   V,
   Q,
   Y,
   Z,
+  F5,
 };
 
 // The modifier keys held with a key.

@@ -20,6 +20,7 @@
 #include "platform/ui/return_key.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
+#include "platform/ui/text_field.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/unsent_work.h"
 #include "platform/ui/view_controller.h"
@@ -209,6 +210,42 @@ bool moveFocus(bool backwards) {
   tabbedPopUp().reset();
   if (!input->becomeFirstResponder()) return false;
   bringIntoSight(input);
+  return true;
+}
+
+bool focusSearchField() {
+  if (alertIsUp()) return false;
+  ui::Application::shared().layoutIfNeeded();
+  for (const auto& input : focusOrder()) {
+    auto field = std::dynamic_pointer_cast<ui::TextField>(input);
+    if (!field || !field->isSearchField()) continue;
+    tabbedPopUp().reset();
+    if (!field->isFirstResponder() && !field->becomeFirstResponder()) return false;
+    bringIntoSight(field);
+    return true;
+  }
+  return false;
+}
+
+bool refreshListByKey(std::optional<ui::Point> pointer) {
+  auto& app = ui::Application::shared();
+  if (alertIsUp() || app.isIgnoringInteractionEvents()) return false;
+  app.layoutIfNeeded();
+  std::shared_ptr<ui::ScrollView> list;
+  for (const auto& window : windowsTopFirst()) {
+    visitFrontToBack(window, [&](const ui::ViewPtr& view) {
+      auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(view);
+      if (!scroll || !scroll->refreshByKey() || !uncovered(*scroll)) return false;
+      const bool underPointer =
+          pointer && scroll->pointInside(scroll->convertPointFrom(*pointer, nullptr));
+      if (!list || underPointer) list = scroll;
+      return underPointer;
+    });
+    if (list) break;
+  }
+  if (!list) return false;
+  auto refresh = list->refreshByKey();  // kept while it runs
+  refresh();
   return true;
 }
 

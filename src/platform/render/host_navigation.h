@@ -47,5 +47,13 @@ bool pressListKey(HostKey key, std::optional<ui::Point> pointer);
 // opens as a click opens it, and the next Tab goes on from the row. False
 // when there is none.
 bool moveFocus(bool backwards);
+// Ctrl+F: the front screen's first search field (ui::TextField::isSearchField)
+// becomes the first responder, brought into sight. False without one.
+bool focusSearchField();
+// F5: the list of the front screen that can be pulled to refresh
+// (ui::ScrollView::refreshByKey) refreshes: the one under the pointer, else
+// the front-most a person can reach. False without one, or while an alert
+// is up or a screen slides.
+bool refreshListByKey(std::optional<ui::Point> pointer);
 
 }  // namespace platform::render

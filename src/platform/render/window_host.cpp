@@ -199,6 +199,9 @@ bool WindowHost::step(double waitSeconds) {
       case Kind::PointerUp:
         input_.pointerUp(point);
         break;
+      case Kind::ContextClick:
+        input_.contextClick(point);
+        break;
       case Kind::Wheel:
         input_.wheel(point, event.dx, event.dy, event.zoom);
         break;

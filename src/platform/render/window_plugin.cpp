@@ -240,6 +240,10 @@ class SdlWindow : public platform::render::DesktopWindow {
         return HostKey::A;
       case SDLK_c:
         return HostKey::C;
+      case SDLK_f:
+        return HostKey::F;
+      case SDLK_F5:
+        return HostKey::F5;
       case SDLK_x:
         return HostKey::X;
       case SDLK_v:
@@ -267,6 +271,12 @@ class SdlWindow : public platform::render::DesktopWindow {
       case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_X1) {
           out.kind = Kind::Back;
+          return event.type == SDL_MOUSEBUTTONDOWN;
+        }
+        if (event.button.button == SDL_BUTTON_RIGHT) {
+          out.kind = Kind::ContextClick;
+          out.x = event.button.x;
+          out.y = event.button.y;
           return event.type == SDL_MOUSEBUTTONDOWN;
         }
         if (event.button.button != SDL_BUTTON_LEFT) return false;

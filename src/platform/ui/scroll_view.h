@@ -183,6 +183,10 @@ class ScrollView : public View {
   bool isWheelGliding() const { return glideTimer_.isValid(); }
   void pinch(double relativeScale);
   void endPinch();
+  // A list that can be pulled to refresh says what a refresh is (null: the
+  // list has none): a desktop's F5 starts it, as a pull down does.
+  void setRefreshByKey(std::function<void()> refresh) { refreshByKey_ = std::move(refresh); }
+  const std::function<void()>& refreshByKey() const { return refreshByKey_; }
 
   // ---- Delegate and observers
   std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
@@ -266,6 +270,7 @@ class ScrollView : public View {
   TimerHandle wheelTimer_;
   bool wheeling_ = false;
   Point wheelPush_;
+  std::function<void()> refreshByKey_;
   TimerHandle glideTimer_;  // frames of a wheel glide, while one runs
   Point glideFrom_;
   Point glideTarget_;

@@ -56,10 +56,20 @@ TextField::~TextField() {
 
 void TextField::setText(std::string text) {
   text_ = std::move(text);
+  if (!editing_) codeText_ = text_;
   // Set in code, the text is no longer what the person's changes made.
   undo_.clear();
   editingText_.placeCaret(text_, utf16Length(text_));
   changed();
+}
+
+bool TextField::holdsTypedText() const {
+  return !text_.empty() && text_ != codeText_ && !isSearchField();
+}
+
+void TextField::setSearchButton(std::weak_ptr<Control> button) {
+  searchButton_ = std::move(button);
+  returnKeyType_ = ReturnKeyType::Search;
 }
 
 void TextField::setPlaceholder(std::string placeholder) {
@@ -554,6 +564,8 @@ void TextField::pressReturn() {
     const bool endsOnExit = actionCount(kControlEventEditingDidEndOnExit) > 0;
     sendActionsForControlEvents(kControlEventEditingDidEndOnExit);
     if (endsOnExit) resignFirstResponder();
+    if (auto search = searchButton_.lock(); search && search->isEnabled())
+      search->sendActionsForControlEvents(kControlEventTouchUpInside);
   }
   NotificationCenter::defaultCenter().post(kTextFieldDidReturnNotification, this);
 }

@@ -96,6 +96,12 @@ class TextField : public Control, public TextInput {
   void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
   ReturnKeyType returnKeyType() const override { return returnKeyType_; }
   void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
+  // Makes the field its screen's search field, searched by `button`: the
+  // return key reads Search, and Return (when the delegate agrees) presses
+  // the button as a tap does. A desktop's Ctrl+F goes to a search field
+  // (one with the Search return key), and what it holds is no typed work.
+  void setSearchButton(std::weak_ptr<Control> button);
+  bool isSearchField() const { return returnKeyType_ == ReturnKeyType::Search; }
   TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
   void setClearButtonMode(TextFieldViewMode mode);
   bool clearsOnBeginEditing() const { return clearsOnBeginEditing_; }
@@ -157,6 +163,12 @@ class TextField : public Control, public TextInput {
   bool placesCaretByPoint() const override { return true; }
   bool selectUnitAtPoint(Point point, TextUnit unit) override;
 
+  // What the search field types into is no work to keep: a search field
+  // never holds typed text.
+  bool holdsTypedText() const override;
+  TextRange selectedTextRange() const override { return selectedRange(); }
+  bool copiesText() const override { return !secure_; }
+
   bool canBecomeFirstResponder() const override { return isEnabled(); }
   bool becomeFirstResponder() override;
   bool resignFirstResponder() override;
@@ -188,6 +200,7 @@ class TextField : public Control, public TextInput {
   double textOriginX(const Rect& line) const;
 
   std::string text_;
+  std::string codeText_;  // the text last set in code while not edited
   std::string placeholder_;
   std::optional<Color> placeholderColor_;
   Font font_ = Font::systemFont(17);
@@ -206,6 +219,7 @@ class TextField : public Control, public TextInput {
   ViewPtr rightView_;
   TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
   std::shared_ptr<Button> clearButton_;
+  std::weak_ptr<Control> searchButton_;
   std::weak_ptr<TextFieldDelegate> delegate_;
   bool editing_ = false;
   TextEditing editingText_;  // the caret and the selection

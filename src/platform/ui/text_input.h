@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ui/geometry.h"
+#include "platform/ui/text_range.h"
 
 namespace platform::ui {
 
@@ -112,6 +113,17 @@ class TextInput {
   // coordinates), editing: the word or the line of the character there
   // becomes the selection; false for inputs that keep no caret.
   virtual bool selectUnitAtPoint(Point /*point*/, TextUnit /*unit*/) { return false; }
+
+  // Whether the person's own changes left text that code did not set: what
+  // they typed (or pasted) and would lose if the screen went now. Text set in
+  // code while the input is not being edited is the mark it is measured
+  // from; an emptied input holds nothing.
+  virtual bool holdsTypedText() const { return false; }
+
+  // The selection, and whether it may be copied (not of a secure field);
+  // empty (the caret) for inputs that keep no caret.
+  virtual TextRange selectedTextRange() const { return {}; }
+  virtual bool copiesText() const { return true; }
 };
 
 }  // namespace platform::ui

@@ -11,6 +11,8 @@
 #include <string>
 #include <tuple>
 
+#include "platform/ui/data_detector.h"
+
 namespace platform::ui {
 
 namespace {
@@ -73,6 +75,27 @@ struct FontDescription {
   FontDescription& operator=(const FontDescription&) = delete;
   PangoFontDescription* desc;
 };
+
+// Marks each link of the text that fits within maxWidth as a run no line
+// breaks inside.
+void keepLinksWhole(std::string_view text, const FontDescription& fd, double maxWidth,
+                    PangoAttrList* attributes) {
+  if (text.find("http") == std::string_view::npos && text.find("www.") == std::string_view::npos)
+    return;
+  for (const auto& link : detectData(text, kDataDetectorTypeLink)) {
+    PangoLayout* alone = pango_layout_new(sharedContext());
+    pango_layout_set_font_description(alone, fd.desc);
+    pango_layout_set_text(alone, text.data() + link.begin, static_cast<int>(link.end - link.begin));
+    int width = 0;
+    pango_layout_get_size(alone, &width, nullptr);
+    g_object_unref(alone);
+    if (width / double(PANGO_SCALE) > maxWidth) continue;  // broken where it must be
+    PangoAttribute* whole = pango_attr_allow_breaks_new(FALSE);
+    whole->start_index = static_cast<guint>(link.begin);
+    whole->end_index = static_cast<guint>(link.end);
+    pango_attr_list_insert(attributes, whole);
+  }
+}
 
 double ceilPoints(double v) {
   return std::ceil(v - 1e-6);
@@ -158,6 +181,10 @@ TextLayout::TextLayout(std::string_view text, const Font& font, double maxWidth,
   // added where it was cut (an e-mail address, a number, a link).
   PangoAttrList* attributes = pango_attr_list_new();
   pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+  // A link that fits on a line is not broken inside ("http://" left alone at
+  // a line's end): the line breaks before it instead.
+  if (maxWidth > 0 && mode != LineBreakMode::CharWrap)
+    keepLinksWhole(text, fd, maxWidth, attributes);
   pango_layout_set_attributes(layout, attributes);
   pango_attr_list_unref(attributes);
   pango_layout_set_alignment(layout, alignment == TextAlignment::Center  ? PANGO_ALIGN_CENTER

@@ -106,6 +106,7 @@ void TextView::setDelegate(std::weak_ptr<TextViewDelegate> delegate) {
 
 void TextView::setText(std::string text) {
   text_ = std::move(text);
+  if (!editing_) codeText_ = text_;
   undo_.clear();
   editingText_.placeCaret(text_, utf16Length(text_));
   updateContentSize();
@@ -365,6 +366,10 @@ bool TextView::resignFirstResponder() {
   NotificationCenter::defaultCenter().post(kTextViewTextDidEndEditingNotification, this);
   Keyboard::shared().inputDidEnd(*this);
   return true;
+}
+
+bool TextView::holdsTypedText() const {
+  return !text_.empty() && text_ != codeText_;
 }
 
 void TextView::replace(TextRange range, const std::string& replacement, TextUndo::Kind kind) {

@@ -94,6 +94,8 @@ class TextView : public ScrollView, public TextInput, public SelectableText {
   void insertText(const std::string& text) override;
   void deleteBackward() override;
   bool hasText() const override { return !text_.empty(); }
+  bool holdsTypedText() const override;
+  TextRange selectedTextRange() const override { return selectedRange(); }
   void deleteForward() override;
   void deleteWord(bool backward) override;
   bool moveCaret(CaretMove move, bool extend) override;
@@ -154,6 +156,7 @@ class TextView : public ScrollView, public TextInput, public SelectableText {
   class DataView;
 
   std::string text_;
+  std::string codeText_;  // the text last set in code while not edited
   Font font_ = Font::systemFont(12);
   Color textColor_ = Color::blackColor();
   TextAlignment alignment_ = TextAlignment::Left;

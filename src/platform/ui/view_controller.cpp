@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/application.h"
+#include "platform/ui/first_keys.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
@@ -205,10 +206,17 @@ void ViewController::endAppearanceTransition() {
   if (appearance_ == Appearance::Appearing) {
     appearance_ = Appearance::Appeared;
     viewDidAppear(transitionAnimated_);
+    firstAppeared();
   } else if (appearance_ == Appearance::Disappearing) {
     appearance_ = Appearance::Disappeared;
     viewDidDisappear(transitionAnimated_);
   }
+}
+
+void ViewController::firstAppeared() {
+  if (appearedBefore_) return;
+  appearedBefore_ = true;
+  giveFirstKeys(*this);
 }
 
 void ViewController::viewWillMoveToWindow(Window* window) {
@@ -230,6 +238,7 @@ void ViewController::viewDidMoveToWindow() {
   if (inWindow && appearance_ == Appearance::Appearing) {
     appearance_ = Appearance::Appeared;
     viewDidAppear(false);
+    firstAppeared();
   } else if (!inWindow && appearance_ == Appearance::Disappearing) {
     appearance_ = Appearance::Disappeared;
     viewDidDisappear(false);

@@ -158,6 +158,8 @@ class ViewController : public Responder {
   void finishDismissal(const std::shared_ptr<ViewController>& presented,
                        const std::function<void()>& completion);
   void departed();
+  // The first appearance: a form gets the desktop's keys (first_keys.h).
+  void firstAppeared();
 
   std::shared_ptr<View> view_;
   std::string title_;
@@ -173,6 +175,7 @@ class ViewController : public Responder {
   Appearance appearance_ = Appearance::Disappeared;
   bool transitionAnimated_ = false;
   int managedTransitions_ = 0;  // containers reporting appearance themselves
+  bool appearedBefore_ = false;
   std::vector<std::pair<uint64_t, std::function<void()>>> departureObservers_;
   uint64_t lastDepartureObserver_ = 0;
   std::optional<FailedAnswer> failedAnswer_;

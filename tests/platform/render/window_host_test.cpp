@@ -112,6 +112,8 @@ TEST_F(WindowHostTest, ClicksAndTypingReachTheApplicationAndChangesAreRedrawn) {
   EXPECT_TRUE(field->isEditing());
   EXPECT_EQ(field->text(), "你好");
 
+  // Typed work would be asked about first (discard_question.h).
+  field->setText("");
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   push(quit);

@@ -105,6 +105,23 @@ class DrawnText {
   cairo_surface_t* surface_;
 };
 
+// A link is not broken inside where it fits on a line: a promotion's
+// "http://" never stays alone at a line's end, whatever the width.
+TEST_F(TextImageTest, ALinkThatFitsALineIsNeverBrokenInside) {
+  const Font f = Font::systemFont(12);
+  const std::string link = "http://www.example.com/spring";
+  const std::string text = "春季健康保障月：活动期间投保指定产品享受保费优惠，详情请访问 " + link +
+                           " 或致电 4008-123-456 咨询。";
+  const size_t begin = text.find(link);
+  const double linkWidth = measureText(link, f).width;
+  int broken = 0;
+  for (double width = linkWidth + 2; width <= 330; width += 3) {
+    TextLayout layout(text, f, width, 0, LineBreakMode::WordWrap, TextAlignment::Left);
+    if (layout.rangeRects(begin, begin + link.size()).size() != 1) ++broken;
+  }
+  EXPECT_EQ(broken, 0) << "widths at which the link was broken";
+}
+
 // A word cut at the end of a line shows as it is written: the line's ink
 // ends with its last character, and no hyphen is drawn after it (an e-mail
 // address or a number cut in two reads as one).

@@ -218,6 +218,38 @@ TEST_F(TextInputTest, TypingGoesThroughTheDelegateCharacterByCharacter) {
   EXPECT_EQ(name->text(), "王小明");
 }
 
+// What the person typed is work to keep; text set in code, an emptied
+// field and a search's words are not.
+TEST_F(TextInputTest, OnlyThePersonsOwnTextIsTypedWork) {
+  name->setText("王小明");
+  EXPECT_FALSE(name->holdsTypedText()) << "set in code";
+  ASSERT_TRUE(driver.typeInto(name, "丰"));
+  EXPECT_TRUE(name->holdsTypedText());
+  // A screen that reformats the text while it is typed keeps it typed.
+  name->setText("王小明丰 ");
+  EXPECT_TRUE(name->holdsTypedText());
+  for (int i = 0; i < 2; ++i) driver.deleteBackward();
+  EXPECT_FALSE(name->holdsTypedText()) << "typed back to what was set";
+  for (int i = 0; i < 3; ++i) driver.deleteBackward();
+  EXPECT_FALSE(name->holdsTypedText()) << "emptied";
+  driver.typeInto(name, "李");
+  name->resignFirstResponder();
+  EXPECT_TRUE(name->holdsTypedText());
+  name->setText("");
+  EXPECT_FALSE(name->holdsTypedText()) << "cleared in code";
+
+  year->setReturnKeyType(ReturnKeyType::Search);
+  ASSERT_TRUE(driver.typeInto(year, "2015"));
+  EXPECT_FALSE(year->holdsTypedText()) << "a search's words";
+
+  auto note = std::make_shared<TextView>(Rect{20, 220, 200, 80});
+  screen->view()->addSubview(note);
+  note->setText("说明");
+  EXPECT_FALSE(note->holdsTypedText());
+  ASSERT_TRUE(driver.typeInto(note, "一"));
+  EXPECT_TRUE(note->holdsTypedText());
+}
+
 TEST_F(TextInputTest, TheKeyboardComesAndGoesWithItsNotifications) {
   const Rect shown{0, 568 - 216, 320, 216}, hidden{0, 568, 320, 216};
   driver.tap(year);
