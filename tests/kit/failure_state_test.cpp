@@ -158,7 +158,9 @@ class FailureStatePlace : public platform::ui::UiTest {
 // each edge moved past one strip after the other (in whatever order the
 // screen added them); a strip of words only, of a hidden or disabled
 // control, or of a list, a panel taller than half the screen and a column
-// narrower than half of it are all content, covered.
+// narrower than half of it are all content, covered; a strip narrower than
+// the screen but wider than half of it (a field inset from the sides, a
+// drop-down's button) is a strip.
 TEST_F(FailureStatePlace, ItCoversWhatTheFailedAnswerFillsAndLeavesTheStripsInUse) {
   struct Case {
     const char* name;
@@ -240,6 +242,20 @@ TEST_F(FailureStatePlace, ItCoversWhatTheFailedAnswerFillsAndLeavesTheStripsInUs
              strip(Rect(0, 0, 320, h / 2 + 10), [](View& v) { addButton(v, "查询"); })};
        },
        0, 0},
+      {"a search field inset from the sides",
+       [](double) {
+         return std::vector<ViewPtr>{strip(Rect(10, 0, 300, 44), [](View& v) {
+           v.addSubview(std::make_shared<platform::ui::TextField>(Rect(0, 7, 300, 30)));
+         })};
+       },
+       44, 0},
+      {"a drop-down's button over two thirds of the width, and a bar narrower than the screen",
+       [](double h) {
+         return std::vector<ViewPtr>{
+             strip(Rect(0, 0, 210, 40), [](View& v) { addButton(v, "已发放 ▾"); }),
+             strip(Rect(20, h - 50, 280, 50), [](View& v) { addButton(v, "提交"); })};
+       },
+       40, 50},
       {"a column narrower than half",
        [](double) {
          return std::vector<ViewPtr>{
