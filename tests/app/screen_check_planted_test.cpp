@@ -342,17 +342,19 @@ TEST_F(PlantedFaults, AColourAllowanceIsMetOnlyByItsOwnColour) {
   const std::array<Color, 1> onWhite = {Color::whiteColor()};
   std::vector<platform::render::AllowedColour> colours(screenCheckColours().begin(),
                                                        screenCheckColours().end());
-  colours.push_back({Color::rgb(0xa0, 0xa0, 0xa0), onWhite, 1.8, "a grey shown on white", "stale"});
   colours.push_back(
-      {Color::rgb(0xb8, 0xa0, 0x90), onWhite, 1.8, "a brown no screen shows", "stale"});
-  allowances = {screenCheckAllowances(), colours};
+      {Color::rgb(0xa0, 0xa0, 0xa0), onWhite, 1.8, "a grey shown on white", apptest::kFirstAnswer});
+  colours.push_back({Color::rgb(0xb8, 0xa0, 0x90), onWhite, 1.8, "a brown no screen shows",
+                     apptest::kFirstAnswer});
+  // (The screen needs none of the application's allowed findings.)
+  allowances = {{}, colours};
   const auto findings = findingsWith([](View& root) {
     auto card = plate({10, 300, 300, 40}, Color::whiteColor());
     card->addSubview(text("投保日期", {10, 5, 200, 30}, Color::rgb(0xa0, 0xa0, 0xa0)));
     root.addSubview(card);
   });
   EXPECT_TRUE(findings.empty()) << joined(findings);
-  const auto unmet = unmetAllowances("stale");
+  const auto unmet = unmetAllowances(apptest::kFirstAnswer);
   ASSERT_EQ(unmet.size(), 1u) << joined(unmet);
   EXPECT_NE(unmet[0].find("a brown no screen shows"), std::string::npos) << unmet[0];
 }
@@ -371,6 +373,36 @@ TEST_F(PlantedFaults, AFaultUnderTheRefusalsAlertIsFoundOnceItIsDismissed) {
       findings[0].find(std::string(kAsking) + " (" + apptest::kAfterTheRefusal + "): LowContrast"),
       std::string::npos)
       << findings[0];
+}
+
+// The refusal table holds its allowances to the state they name: a finding
+// allowed after the refusal's alert is dismissed is met there; allowed under
+// the alert, where the faint text is not looked at, it is met nowhere it says.
+TEST_F(PlantedFaults, AnAllowanceThroughARefusalIsMetOnlyInTheStateItNames) {
+  constexpr const char* kAsking = "MyConcessionViewController";
+  struct Case {
+    const char* seenIn;
+    bool unmet;
+  };
+  for (const Case& c : {Case{apptest::kAfterTheRefusal, false}, Case{apptest::kRefusal, true}}) {
+    SCOPED_TRACE(c.seenIn);
+    const std::array<platform::render::AllowedFinding, 1> faint = {
+        {{kAsking, "\"历史缴费明细\"", platform::render::ScreenFault::LowContrast, "planted",
+          c.seenIn}}};
+    allowances = {faint, screenCheckColours()};
+    freshStack();
+    const auto findings = checkThroughARefusal(kAsking, openerSetupOf(kAsking), [](View& root) {
+      root.addSubview(text("历史缴费明细", {20, 300, 200, 24}, Color::withWhite(0.97)));
+    });
+    EXPECT_TRUE(findings.empty()) << joined(findings);
+    const auto unmet = unmetThroughARefusal();
+    ASSERT_EQ(unmet.size(), c.unmet ? 1u : 0u) << joined(unmet);
+    if (c.unmet) {
+      EXPECT_NE(unmet[0].find("met nowhere in the refusal state"), std::string::npos) << unmet[0];
+    }
+    dismissAlerts();
+    settleRequests();
+  }
 }
 
 // The kit's failure state says why and offers "点击重试": the check lets it

@@ -68,4 +68,10 @@ std::vector<std::string> ScreenCheckTable::checkThroughARefusal(
   return out;
 }
 
+std::vector<std::string> ScreenCheckTable::unmetThroughARefusal() const {
+  std::vector<std::string> out = unmetAllowances(kRefusal);
+  for (auto& line : unmetAllowances(kAfterTheRefusal)) out.push_back(std::move(line));
+  return out;
+}
+
 }  // namespace apptest

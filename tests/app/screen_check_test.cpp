@@ -74,10 +74,8 @@ TEST_F(EveryScreenWithAnEmptyAnswer, ReadsAndWorks) {
 TEST_F(EveryScreenAfterARefusal, ReadsAndWorks) {
   const auto findings = findingsIn(State::Refusal);
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << joined(findings);
-  for (const char* state : {apptest::kRefusal, apptest::kAfterTheRefusal}) {
-    const auto unmet = unmetAllowances(state);
-    EXPECT_TRUE(unmet.empty()) << joined(unmet);
-  }
+  const auto unmet = unmetThroughARefusal();
+  EXPECT_TRUE(unmet.empty()) << joined(unmet);
 }
 
 // The bar buttons drawn as pictures (refresh, edit, download, the video
