@@ -88,12 +88,14 @@ bool shown(const View& view) {
   return !view.isHidden() && view.alpha() > 0.01;
 }
 
-// A control a person can use, here or inside (not inside a list).
+// A control a person can use, here or inside (not inside a list; a
+// disabled one may hold one, as a note holds its close button).
 bool holdsControl(const View& view) {
   if (!shown(view) || !view.isUserInteractionEnabled()) return false;
   if (dynamic_cast<const platform::ui::ScrollView*>(&view)) return false;
-  if (auto* control = dynamic_cast<const platform::ui::Control*>(&view))
-    return control->isEnabled();
+  if (auto* control = dynamic_cast<const platform::ui::Control*>(&view);
+      control && control->isEnabled())
+    return true;
   for (const auto& sub : view.subviews())
     if (holdsControl(*sub)) return true;
   return false;

@@ -239,11 +239,6 @@ struct Row {
   double height = 0;                           // the screen's height, when not the usual
 };
 
-const platform::ui::View* frontLayerShown() {
-  platform::ui::Application::shared().layoutIfNeeded();
-  return platform::render::ShownViews::ofScreen().frontLayer();
-}
-
 TEST_F(PopUps, TheFrontLayerReadsAndWorks) {
   const std::vector<Row> rows = {
       {"drop-down list", "GetRecordsController", [this] { tapAndSettle("赠送记录"); }},

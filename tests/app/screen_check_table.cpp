@@ -5,6 +5,9 @@
 #include <map>
 #include <string>
 
+#include "platform/render/screen_layers.h"
+#include "platform/ui/application.h"
+
 namespace apptest {
 namespace {
 
@@ -66,6 +69,11 @@ std::vector<std::string> ScreenCheckTable::checkThroughARefusal(
     for (auto& line : checkShown(className, kAfterTheRefusal)) out.push_back(std::move(line));
   }
   return out;
+}
+
+const platform::ui::View* ScreenCheckTable::frontLayerShown() {
+  platform::ui::Application::shared().layoutIfNeeded();
+  return platform::render::ShownViews::ofScreen().frontLayer();
 }
 
 std::vector<std::string> ScreenCheckTable::unmetThroughARefusal() const {

@@ -64,6 +64,9 @@ class ScreenCheckTable : public RegisteredScreenTest {
     driver.settle();
   }
 
+  // The layer in front: the screen's own, or a pop-up's over it.
+  static const platform::ui::View* frontLayerShown();
+
   // The application's, unless a test sets others.
   platform::render::ScreenAllowances& allowances = tally_.allowances;
 };
