@@ -8,6 +8,7 @@
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view_controller.h"
+#include "platform/ui/view_roles.h"
 
 namespace kit {
 
@@ -123,6 +124,16 @@ Rect contentPart(const View& root, const View& state) {
         moved = true;
       }
     }
+  }
+  // A tab strip (an option bar under the screen's panel) chooses what the
+  // answer fills: it stays in use, with what lies above it, wherever it is.
+  for (const auto& sub : root.subviews()) {
+    if (sub.get() == &state || !shown(*sub) ||
+        !(sub->accessibilityTraits() & platform::ui::kAccessibilityTraitTabBar))
+      continue;
+    const Rect f = sub->frame();
+    if (f.maxY() > top && f.maxY() < bounds.y() + bounds.height() / 2 && f.maxY() < bottom)
+      top = f.maxY();
   }
   return Rect(bounds.x(), top, bounds.width(), std::max(0.0, bottom - top));
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/net_activity.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
@@ -278,6 +279,36 @@ TEST_F(FailureStatePlace, ItCoversWhatTheFailedAnswerFillsAndLeavesTheStripsInUs
       const bool left = f.maxY() <= c.top + 0.5 || f.minY() >= h - c.bottomGap - 0.5;
       EXPECT_EQ(inUse(part->subviews().front()), left) << "a part at " << f.minY();
     }
+  }
+}
+
+// An option bar under the screen's panel (a tab strip kept live during
+// waits) stays in use with the panel above it; the same bar low on the
+// screen, or not kept live, is content.
+TEST_F(FailureStatePlace, AnOptionBarUnderAPanelStaysInUseWithThePanel) {
+  struct Case {
+    const char* name;
+    double barTop;
+    bool live;
+    double top;  // what stays uncovered at the top
+  };
+  for (const Case& c : {Case{"under the panel", 80, true, 124}, Case{"not kept live", 80, false, 0},
+                        Case{"in the lower half", 400, true, 0}}) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    auto panel = strip(Rect(0, 0, 320, 80), [](View& v) {
+      auto caption = std::make_shared<platform::ui::Label>(Rect(10, 25, 300, 30));
+      caption->setText("张三  13800138000");
+      v.addSubview(caption);
+    });
+    root().addSubview(panel);
+    auto bar = strip(Rect(0, c.barTop, 320, 44), [](View& v) { addButton(v, "客户收藏"); });
+    if (c.live) kit::keepLiveDuringWait(bar);
+    root().addSubview(bar);
+    auto state = fail();
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->frame(), Rect(0, c.top, 320, height() - c.top));
+    EXPECT_EQ(inUse(bar->subviews().front()), c.top > 0);
   }
 }
 
