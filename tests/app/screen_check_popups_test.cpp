@@ -90,11 +90,15 @@ class PopUps : public apptest::ScreenCheckTable {
     if (auto window = host->window()) window->endEditing(true);
     driver.settle();
   }
-  // The first coupon of the wallet's shown list, which opens the chooser
-  // of its recipient.
+  // The first coupon of the wallet's shown list that has some left to give,
+  // which opens the chooser of its recipient (one with none left says so and
+  // opens nothing).
   void tapFirstCoupon() {
     auto coupon = driver.findFirst([](const platform::ui::View& v) {
-      return v.outletName() == "bgButton" && v.isVisibleOnScreen();
+      if (v.outletName() != "bgButton" || !v.isVisibleOnScreen() || !v.superviewPtr()) return false;
+      for (const auto& part : v.superviewPtr()->subviews())
+        if (part->displayedText().starts_with("还剩0张")) return false;
+      return true;
     });
     ASSERT_TRUE(coupon);
     ASSERT_TRUE(driver.tap(coupon));
