@@ -465,6 +465,26 @@ TEST_F(CouponWallet, AGiftCardThatDoesNotComeSaysWhyAndTheRetryBringsIt) {
       });
 }
 
+// While the card on sale is on its way the screen waits under its overlay
+// and offers nothing: no made-up card, no button to buy it.
+TEST_F(CouponWallet, NothingIsOfferedBeforeTheCardOnSaleComes) {
+  std::shared_ptr<BuyInsuranceController> buy;
+  {
+    auto gate = platform::AnswerGate::forServiceCode("5034");
+    buy = openScreen<BuyInsuranceController>("BuyInsuranceController");
+    ASSERT_TRUE(buy);
+    driver.wait(1);
+    EXPECT_TRUE(session().netTip() && session().netTip()->isShowing());
+    for (const char* offered : {"立即购买", "购买数量", "共计"})
+      EXPECT_FALSE(driver.isShowingText(offered)) << offered << " before the card came";
+    EXPECT_FALSE(buy->buyButton()->isVisibleOnScreen());
+    gate.open();
+  }
+  waitForAnswers();
+  EXPECT_TRUE(isReadable("立即购买"));
+  EXPECT_EQ(buy->nameL()->text(), "畅行意外险体验卡");
+}
+
 TEST_F(CouponWallet, TheDropDownChoosesAQuantityToo) {
   auto buy = openScreen<BuyInsuranceController>("BuyInsuranceController");
   waitForAnswers();
