@@ -9,6 +9,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/view_roles.h"
 
 using platform::ui::ActivityIndicatorStyle;
 using platform::ui::ActivityIndicatorView;
@@ -29,6 +30,7 @@ void DragRefreshListController::viewDidLoad() {
   const Rect screen = platform::ui::Screen::main().bounds();
   noDataView_ = std::make_shared<ImageView>(Rect(0, 0, 100, 100));
   noDataView_->setImage(platform::ui::Image::named(kNoDataImageName));
+  noDataView_->setAccessibilityTraits(platform::ui::kAccessibilityTraitEmptyState);
   noDataView_->setCenter({screen.width() / 2, (screen.height() - 64) / 2});
   view()->addSubview(noDataView_);
   noDataView_->setHidden(true);

@@ -8,6 +8,7 @@
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view_controller.h"
+#include "platform/ui/view_roles.h"
 
 namespace kit {
 
@@ -88,12 +89,14 @@ bool shown(const View& view) {
   return !view.isHidden() && view.alpha() > 0.01;
 }
 
-// A control a person can use, here or inside (not inside a list).
+// A control a person can use, here or inside (not inside a list; a
+// disabled one may hold one, as a note holds its close button).
 bool holdsControl(const View& view) {
   if (!shown(view) || !view.isUserInteractionEnabled()) return false;
   if (dynamic_cast<const platform::ui::ScrollView*>(&view)) return false;
-  if (auto* control = dynamic_cast<const platform::ui::Control*>(&view))
-    return control->isEnabled();
+  if (auto* control = dynamic_cast<const platform::ui::Control*>(&view);
+      control && control->isEnabled())
+    return true;
   for (const auto& sub : view.subviews())
     if (holdsControl(*sub)) return true;
   return false;
@@ -121,6 +124,16 @@ Rect contentPart(const View& root, const View& state) {
         moved = true;
       }
     }
+  }
+  // A tab strip (an option bar under the screen's panel) chooses what the
+  // answer fills: it stays in use, with what lies above it, wherever it is.
+  for (const auto& sub : root.subviews()) {
+    if (sub.get() == &state || !shown(*sub) ||
+        !(sub->accessibilityTraits() & platform::ui::kAccessibilityTraitTabBar))
+      continue;
+    const Rect f = sub->frame();
+    if (f.maxY() > top && f.maxY() < bounds.y() + bounds.height() / 2 && f.maxY() < bottom)
+      top = f.maxY();
   }
   return Rect(bounds.x(), top, bounds.width(), std::max(0.0, bottom - top));
 }

@@ -56,7 +56,9 @@ class FailureStateView : public platform::ui::View {
 //
 // It covers only what the failed answer fills: the screen's view between
 // the strips at its top and foot that hold a control (tab strips, search
-// fields, a bar of buttons), which stay in sight and in use. It lies in front of the content and
+// fields, a bar of buttons), which stay in sight and in use, and below a
+// tab strip kept live during waits in the screen's upper half (an option
+// bar under a panel), which stays with what lies above it. It lies in front of the content and
 // behind the pop-ups open over it (a drop-down opened later comes in front of it too), and a list
 // the screen brings to the front (another tab's) shows over it.
 class FailureState {

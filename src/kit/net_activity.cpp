@@ -5,6 +5,7 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/navigation_bar.h"
+#include "platform/ui/view_roles.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -77,7 +78,11 @@ platform::ui::ViewPtr NetActivity::hitTest(platform::ui::Point point) {
 namespace kit {
 
 void keepLiveDuringWait(const platform::ui::ViewPtr& view) {
-  if (view && !markedLive(*view)) liveViews().push_back(view);
+  if (!view) return;
+  // A strip kept live is a tab strip to every judge of the screen too.
+  view->setAccessibilityTraits(view->accessibilityTraits() |
+                               platform::ui::kAccessibilityTraitTabBar);
+  if (!markedLive(*view)) liveViews().push_back(view);
 }
 
 }  // namespace kit

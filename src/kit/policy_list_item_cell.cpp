@@ -1,11 +1,15 @@
 #include "kit/policy_list_item_cell.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "kit/color_process.h"
 #include "kit/date_util.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/text_layout.h"
 
 using platform::ui::Color;
 using platform::ui::Font;
@@ -106,6 +110,7 @@ void PolicyListItemCell::updatePolicyItemVo(const PolicyListItemVO& vo) {
   if (productNamelabel_) {
     productNamelabel_->setNumberOfLines(0);
     productNamelabel_->setText(vo.productName.value_or(""));
+    fitProductName();
   }
   if (validateDatelabel_) validateDatelabel_->setText("生效日期:" + validate);
   if (endDatelabel_) endDatelabel_->setText("终止日期:" + end);
@@ -114,5 +119,32 @@ void PolicyListItemCell::updatePolicyItemVo(const PolicyListItemVO& vo) {
     statelabel_->setText(vo.stateDesc.value_or(""));
     const bool highlighted = vo.state == "1" || vo.state == "2";
     statelabel_->setTextColor(highlighted ? Color::rgb(212, 109, 25) : Color::rgb(40, 42, 35));
+    fitState();
+  }
+}
+
+void PolicyListItemCell::fitState() {
+  // A state longer than the 50 points it is given ("未知状态") widens its
+  // label, and the number, right-aligned, starts past it.
+  const Rect f = statelabel_->frame();
+  const double needed = platform::ui::measureText(statelabel_->text(), statelabel_->font()).width;
+  const double width = std::max(kStateWidth, std::ceil(needed));
+  statelabel_->setFrame(Rect(f.x(), f.y(), width, f.height()));
+  if (!policyCodelabel_) return;
+  if (!codeFrame_) codeFrame_ = policyCodelabel_->frame();
+  const Rect code = *codeFrame_;
+  const double left = std::max(code.x(), f.x() + width);
+  policyCodelabel_->setFrame(
+      Rect(left, code.y(), std::max(0.0, code.maxX() - left), code.height()));
+}
+
+void PolicyListItemCell::fitProductName() {
+  // The name takes the room above the dates; a name of more lines than that
+  // room holds at 15 points is set smaller, never running into "生效日期".
+  auto& name = *productNamelabel_;
+  const Rect f = name.frame();
+  for (double size : {15.0, 14.0, 13.0, 12.0}) {
+    name.setFont(Font::systemFont(size));
+    if (name.sizeThatFits({f.width(), 1e6}).height <= f.height()) return;
   }
 }

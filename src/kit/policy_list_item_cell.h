@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "kit/public_table_view_cell.h"
@@ -39,6 +40,15 @@ class PolicyListItemCell : public PublicTableViewCell {
   const std::shared_ptr<platform::ui::Label>& endDatelabel() const { return endDatelabel_; }
 
  private:
+  static constexpr double kStateWidth = 50;
+  // The state label as wide as its text (50 points at least), the number
+  // starting past it.
+  void fitState();
+  // The product name in the largest print (15 points down to 12) at which
+  // its lines fit its label.
+  void fitProductName();
+
+  std::optional<platform::ui::Rect> codeFrame_;  // the number's frame beside a 50-point state
   std::shared_ptr<platform::ui::Label> statelabel_;
   std::shared_ptr<platform::ui::Label> policyCodelabel_;
   std::shared_ptr<platform::ui::Label> productNamelabel_;

@@ -9,6 +9,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/view_roles.h"
 
 namespace {
 constexpr int kBarButtonType = 3;
@@ -29,6 +30,7 @@ void UINavigationExtends::viewDidLoad() {
   emptyLabel_->setTextColor(Color_Process::colorWithHexString("#878b80"));
   emptyLabel_->setText(kEmptyDataText);
   emptyLabel_->setTag(kEmptyLabelTag);
+  emptyLabel_->setAccessibilityTraits(platform::ui::kAccessibilityTraitEmptyState);
   emptyLabel_->setFont(platform::ui::Font::systemFont(16));
   root->addSubview(emptyLabel_);
   root->bringSubviewToFront(emptyLabel_);
@@ -37,6 +39,7 @@ void UINavigationExtends::viewDidLoad() {
   noDataView_ =
       std::make_shared<platform::ui::ImageView>(platform::ui::Image::named("newnodata.png"));
   noDataView_->setFrame(platform::ui::Rect(0, 0, kNoDataSide, kNoDataSide));
+  noDataView_->setAccessibilityTraits(platform::ui::kAccessibilityTraitEmptyState);
   noDataView_->setCenter({screen.width() / 2, (screen.height() - 64) / 2});
   root->addSubview(noDataView_);
   noDataView_->setHidden(true);

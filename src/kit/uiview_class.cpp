@@ -7,6 +7,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/view_roles.h"
 
 using platform::ui::Color;
 using platform::ui::Font;
@@ -82,6 +83,7 @@ ViewPtr UIViewClass::buildEmptyState(const AlertObject& description) const {
 void UIViewClass::addObjAlertobjView(const std::shared_ptr<AlertObject>& description) {
   showView_ = description ? buildEmptyState(*description) : nullptr;
   if (!showView_) return;
+  showView_->setAccessibilityTraits(platform::ui::kAccessibilityTraitEmptyState);
   // Nothing is said to be empty before the first answer has been handled.
   showView_->setHidden(oneRequest_);
   insertSubview(showView_, 0);

@@ -72,6 +72,9 @@ void MyPerformanceController::viewDidLoad() {
   topCloseF_->setFont(platform::ui::Font::systemFont(13));
   topCloseF_->setTextColor(Color_Process::colorWithHexString("#d46d19"));
   topCloseF_->setBackgroundColor(Color_Process::colorWithHexString("#fff5e4"));
+  // A note, not a field to type into: a tap on it does nothing, and only its
+  // close button takes one.
+  topCloseF_->setEnabled(false);
   auto close = std::make_shared<platform::ui::Button>(Rect(0, 0, 30, 30));
   close->setImage(platform::ui::Image::named("homePage_close.png"));
   close->setRestorationIdentifier("closeDescL");

@@ -48,9 +48,11 @@ void MessageCategoryMenu::viewDidLoad() {
 }
 
 void MessageCategoryMenu::requestHttp() {
-  // The categories are the screen: without them, the failure state says why.
+  // The categories are the screen: while they are on their way it says it
+  // waits (never a blank screen), and without them the failure state says
+  // why.
   requests_.send(service::codes::kMessageCounts, {{"messageTypeId", messageTypeId_}},
-                 {.withCompletion = true, .definesScreen = true},
+                 {.overlayText = "获取中,请稍候", .withCompletion = true, .definesScreen = true},
                  {.success = [this](const nlohmann::json& result) { takeCategories(result); },
                   .refusal =
                       [](const nlohmann::json& message) {

@@ -31,9 +31,10 @@ void PolicyDetailVOViewController::viewDidLoad() {
 }
 
 void PolicyDetailVOViewController::RequestPolicyDetail() {
-  // Another source has no service code: the request layer sends nothing and
-  // only hides the overlay again.
+  // Another source has no service code: nothing is asked, and the page says
+  // there is nothing to show rather than staying blank.
   const std::string code = serviceCodeFor(paramVO_ ? paramVO_->sourceId : std::nullopt);
+  if (code.empty()) return showNoData();
   // The page is this answer: when it fails, the failure state says why and
   // asks again.
   kit::RequestOptions options = inquiry::screenOptions(true, true);
@@ -41,8 +42,11 @@ void PolicyDetailVOViewController::RequestPolicyDetail() {
   requests_.send(code, {{"policyCode", policyCode_}}, options,
                  {.success =
                       [this](const nlohmann::json& result) {
+                        // An answer with no group says there is nothing.
+                        const auto groups = policy_binding::memberOf(result, "rowGroup");
+                        if (!groups.is_array() || groups.empty()) return showNoData();
                         showDetail();
-                        setSubviews(policy_binding::memberOf(result, "rowGroup"));
+                        setSubviews(groups);
                       },
                   .refusal = [this](const nlohmann::json&) { showNoData(); },
                   .failure = [this] { showNoData(); }});

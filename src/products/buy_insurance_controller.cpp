@@ -126,6 +126,10 @@ void BuyInsuranceController::viewDidLoad() {
         platform::ui::ViewPtr(totalL_)})
     topImgView_->addSubview(v);
   view()->bringSubviewToFront(topImgView_);
+  // Nothing is offered before the card on sale comes: no made-up product,
+  // no button to buy it.
+  topImgView_->setHidden(true);
+  buyButton_->setHidden(true);
 
   dropList_ = DropListView::make();
   dropList_->setDelegate(
@@ -151,6 +155,8 @@ void BuyInsuranceController::getInfoFromNet() {
 void BuyInsuranceController::fillUserIntface(const nlohmann::json& answer) {
   if (!answer.is_object()) return;
   dataInfoDic_ = answer;
+  topImgView_->setHidden(false);
+  buyButton_->setHidden(false);
   kit::fetchPictureImageView(
       insureImg_, platform::ui::Image::named("buying_coupon_img.png"),
       std::to_string(

@@ -243,6 +243,13 @@ void CouponViewController::didSelectRowAtIndexPath(platform::ui::TableView&,
   if (!container) return;
   auto coupon = container->objectAt<std::shared_ptr<CouponVO>>(path.section);
   if (!coupon) return;
+  // None left ("还剩0张"): there is nothing to hand out, and the panel open
+  // for another coupon closes.
+  const std::string left = (*coupon)->count.value_or("");
+  if (!left.empty() && left.find_first_not_of('0') == std::string::npos) {
+    if (couponObj_ && !couponObj_->isHidden()) closePanel();
+    return kit::showAlert(kUsedUpText);
+  }
   selectedDic_ = (*coupon)->toDictionary();
   onclickBool_ = !onclickBool_;
   if (!couponObj_) return;

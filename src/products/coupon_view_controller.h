@@ -34,6 +34,8 @@ class CouponViewController : public UINavigationExtends,
   static constexpr double kPanelHeight = 108;
   static constexpr double kComposerDelay = 5.0;
   static constexpr const char* kGivenText = "赠险成功";
+  // A coupon with none left to give, in the server's own words for it.
+  static constexpr const char* kUsedUpText = "该优惠券已赠送完毕";
 
   // The most rows a table shows at once on a screen of that height.
   static int rowCap(double screenHeight) { return screenHeight == 568 ? 4 : 3; }

@@ -156,6 +156,7 @@ void GetRecordsController::dropDidSelectedBtn(platform::ui::Button& button) {
     if (button.currentTitle() == c.item) code = c.code;
   if (code == getCategroy_) return;
   activated_.loaded = inactive_.loaded = false;
+  activated_.answered = inactive_.answered = false;
   getCategroy_ = code;
   setHasMore(true);
   activated_.list.clear();
@@ -179,7 +180,8 @@ void GetRecordsController::placeFooter() {
 }
 
 void GetRecordsController::showNoDataIfEmpty() {
-  if (shownTab().list.empty()) {
+  // A tab whose first page is still on its way is not empty: it waits.
+  if (shownTab().list.empty() && shownTab().answered) {
     view()->bringSubviewToFront(noDataView());
     noDataView()->setHidden(false);
   } else {
@@ -264,6 +266,7 @@ void GetRecordsController::pageRefused(bool activated, const nlohmann::json& res
 
 void GetRecordsController::pageArrived(bool activated, const nlohmann::json& result) {
   Tab& tab = activated ? activated_ : inactive_;
+  tab.answered = true;
   const auto& list = service::member(result, "list");
   if (list.is_array() && !list.empty()) {
     for (const auto& item : list) tab.list.push_back(GetInfoModel::newModel(item));

@@ -63,6 +63,9 @@ void ProductDetailViewController::viewDidLoad() {
 
   addcollectionView();
   addWebView();
+  // A failure covers what the tabs show, between the tabs and the button,
+  // which stays in use: the recommendation needs no answer of the page's.
+  kit::failureState(*this).setFrame(webView_->frame());
   if (RecordValue_ == 0) RecordValue_ = kDetailTab;
   addClassView();
   fetchRecommendInfo(productId_);

@@ -22,7 +22,7 @@ class HomeScreenCheck : public shelltest::ShellTest {
  protected:
   std::vector<std::string> findings() {
     platform::ui::Application::shared().layoutIfNeeded();
-    return tally.check("home");
+    return tally.check("home", "home tab");
   }
   static std::string joined(const std::vector<std::string>& lines) {
     return apptest::ScreenCheckTally::joined(lines);

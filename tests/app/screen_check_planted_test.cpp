@@ -10,6 +10,7 @@
 
 #include "app/screen_check_allowances.h"
 #include "kit/failure_state.h"
+#include "kit/net_activity.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/render/screen_check.h"
 #include "platform/ui/button.h"
@@ -17,9 +18,13 @@
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/progress_overlay.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/table_view_cell.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/view_controller.h"
+#include "platform/ui/view_roles.h"
 #include "screen_check_table.h"
 
 namespace {
@@ -62,6 +67,13 @@ class PlantedFaults : public apptest::ScreenCheckTable {
     if (plant) plant(*screen->view());
     driver.settle();
     return checkShown(kScreen, apptest::kFirstAnswer);
+  }
+  // The same with the screen's view emptied before put adds to it.
+  std::vector<std::string> findingsOnEmptied(const std::function<void(View&)>& put) {
+    return findingsWith([&](View& root) {
+      for (const auto& part : std::vector(root.subviews())) part->removeFromSuperview();
+      put(root);
+    });
   }
 };
 
@@ -310,10 +322,7 @@ TEST_F(PlantedFaults, ABlankScreenIsOneThatShowsNothingToReadSeeOrUse) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto findings = findingsWith([&](View& root) {
-      for (const auto& part : std::vector(root.subviews())) part->removeFromSuperview();
-      c.put(root);
-    });
+    const auto findings = findingsOnEmptied(c.put);
     if (!c.blank) {
       EXPECT_TRUE(findings.empty()) << joined(findings);
       continue;
@@ -322,6 +331,143 @@ TEST_F(PlantedFaults, ABlankScreenIsOneThatShowsNothingToReadSeeOrUse) {
     if (findings.size() == 1)
       EXPECT_NE(findings[0].find(std::string(": BlankScreen ") + c.blank + " "), std::string::npos)
           << findings[0];
+  }
+}
+
+// The no-data picture, as the kit shows it for a list an answer left empty.
+std::shared_ptr<platform::ui::ImageView> noData() {
+  auto picture =
+      std::make_shared<platform::ui::ImageView>(platform::ui::Image::named("newnodata.png"));
+  picture->setFrame({110, 150, 100, 100});
+  picture->setAccessibilityTraits(platform::ui::kAccessibilityTraitEmptyState);
+  return picture;
+}
+
+// The screen emptied, then a case put on it: what a person sees amiss is
+// found, and what a person reads and uses whole is not.
+TEST_F(PlantedFaults, WhatAPersonSeesIsWhatIsFound) {
+  struct Case {
+    const char* name;
+    std::function<void(View&)> put;
+    const char* fault;  // the fault of every finding; null: none
+    size_t count = 1;   // how many
+  };
+  auto button = [](const Rect& frame, const char* title) {
+    auto b = std::make_shared<platform::ui::Button>(frame);
+    b->setTitle(title);
+    b->setTitleColor(Color::whiteColor());
+    b->setBackgroundColor(Color::rgb(0x5a, 0x2c, 0x06));
+    return b;
+  };
+  // A customer's panel and, under it, the option bar of their lists.
+  auto panelAndOptionBar = [&](View& root) {
+    auto panel = plate({0, 0, 320, 80}, Color::whiteColor());
+    panel->addSubview(text("张三  13800138000", {20, 28, 280, 24}));
+    root.addSubview(panel);
+    auto bar = plate({0, 80, 320, 44}, Color::whiteColor());
+    bar->addSubview(button({0, 0, 160, 44}, "保单列表"));
+    bar->addSubview(button({160, 0, 160, 44}, "客户收藏"));
+    kit::keepLiveDuringWait(bar);
+    root.addSubview(bar);
+  };
+  const std::vector<Case> cases = {
+      {"a typed name whose last stroke runs under the button beside its field",
+       [](View& root) {
+         auto name = std::make_shared<platform::ui::TextField>(Rect(20, 100, 220, 30));
+         name->setText("欧阳娜娜娜娜娜娜娜娜娜娜娜娜娜");
+         name->setTextColor(Color::blackColor());
+         name->setFont(platform::ui::Font::systemFont(13));
+         root.addSubview(name);
+         auto pick = std::make_shared<platform::ui::Button>(Rect(210, 100, 70, 30));
+         pick->setTitle("选择客户");
+         pick->setTitleColor(Color::rgb(0x5a, 0x2c, 0x06));
+         pick->titleLabel()->setFont(platform::ui::Font::systemFont(13));
+         pick->setBackgroundColor(Color::whiteColor());
+         root.addSubview(pick);
+       },
+       "TextCovered"},
+      {"a form's row scrolled half under the panel fixed at the list's foot",
+       [&](View& root) {
+         auto form = std::make_shared<platform::ui::ScrollView>(Rect(0, 0, 320, 400));
+         form->setContentSize({320, 800});
+         for (int i = 0; i < 3; ++i)
+           form->addSubview(text("投保人姓名", {20, 250.0 + 40 * i, 200, 24}));
+         root.addSubview(form);
+         auto panel = plate({0, 340, 320, 60}, Color::whiteColor());
+         panel->addSubview(button({10, 8, 140, 44}, "提 交"));
+         root.addSubview(panel);
+       },
+       nullptr},
+      {"a drop-list open over the failure state, which shows beside it",
+       [&](View& root) {
+         root.addSubview(text("保单列表", {20, 200, 280, 24}));
+         kit::failureState(*root.viewControllerPtr()).answerFailed("网络异常", [] {});
+         auto list = plate({0, 0, 160, 132}, Color::whiteColor());
+         list->setAccessibilityViewIsModal(true);
+         for (int i = 0; i < 3; ++i)
+           list->addSubview(button({0, 44.0 * i, 160, 44}, i == 0 ? "已发放" : "未发放"));
+         root.addSubview(list);
+       },
+       nullptr},
+      {"a failure state over the option bar under the customer's panel",
+       [&](View& root) {
+         panelAndOptionBar(root);
+         auto& state = kit::failureState(*root.viewControllerPtr());
+         state.setFrame(root.bounds());
+         state.answerFailed("网络异常", [] {});
+       },
+       "FailureOverControl", 2},
+      {"the same failure state below the option bar",
+       [&](View& root) {
+         panelAndOptionBar(root);
+         auto& state = kit::failureState(*root.viewControllerPtr());
+         const auto bounds = root.bounds();
+         state.setFrame({0, 124, bounds.width(), bounds.height() - 124});
+         state.answerFailed("网络异常", [] {});
+       },
+       nullptr},
+      {"the no-data picture under the wait for the answer",
+       [](View& root) {
+         root.addSubview(noData());
+         platform::ui::ProgressOverlay::showOn(root.superview(), false)
+             ->setLabelText("正在获取,请稍候");
+       },
+       "FalseEmpty"},
+      {"the no-data picture once the answer said there is nothing",
+       [](View& root) { root.addSubview(noData()); }, nullptr},
+      {"the no-data picture in a list beside the rows an answer brought",
+       [](View& root) {
+         auto list = std::make_shared<platform::ui::TableView>(Rect(0, 0, 320, 400));
+         auto row = std::make_shared<platform::ui::TableViewCell>();
+         row->setFrame({0, 0, 320, 44});
+         row->addSubview(text("投保人：张三", {20, 10, 280, 24}));
+         list->addSubview(row);
+         list->addSubview(noData());
+         root.addSubview(list);
+       },
+       "FalseEmpty"},
+      {"a drop-list open over a failure that shows nothing",
+       [&](View& root) {
+         root.addSubview(text("保单列表", {20, 200, 280, 24}));
+         root.viewControllerPtr()->setFailedAnswer({{"网络异常", kit::kRetryText}});
+         auto list = plate({0, 0, 160, 132}, Color::whiteColor());
+         list->setAccessibilityViewIsModal(true);
+         list->addSubview(button({0, 0, 160, 44}, "已发放"));
+         root.addSubview(list);
+       },
+       "SilentFailure"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto findings = findingsOnEmptied(c.put);
+    if (!c.fault) {
+      EXPECT_TRUE(findings.empty()) << joined(findings);
+      continue;
+    }
+    EXPECT_EQ(findings.size(), c.count) << joined(findings);
+    for (const auto& finding : findings)
+      EXPECT_NE(finding.find(std::string(": ") + c.fault + " " + kScreen), std::string::npos)
+          << finding;
   }
 }
 
@@ -342,17 +488,19 @@ TEST_F(PlantedFaults, AColourAllowanceIsMetOnlyByItsOwnColour) {
   const std::array<Color, 1> onWhite = {Color::whiteColor()};
   std::vector<platform::render::AllowedColour> colours(screenCheckColours().begin(),
                                                        screenCheckColours().end());
-  colours.push_back({Color::rgb(0xa0, 0xa0, 0xa0), onWhite, 1.8, "a grey shown on white", "stale"});
   colours.push_back(
-      {Color::rgb(0xb8, 0xa0, 0x90), onWhite, 1.8, "a brown no screen shows", "stale"});
-  allowances = {screenCheckAllowances(), colours};
+      {Color::rgb(0xa0, 0xa0, 0xa0), onWhite, 1.8, "a grey shown on white", apptest::kFirstAnswer});
+  colours.push_back({Color::rgb(0xb8, 0xa0, 0x90), onWhite, 1.8, "a brown no screen shows",
+                     apptest::kFirstAnswer});
+  // (The screen needs none of the application's allowed findings.)
+  allowances = {{}, colours};
   const auto findings = findingsWith([](View& root) {
     auto card = plate({10, 300, 300, 40}, Color::whiteColor());
     card->addSubview(text("投保日期", {10, 5, 200, 30}, Color::rgb(0xa0, 0xa0, 0xa0)));
     root.addSubview(card);
   });
   EXPECT_TRUE(findings.empty()) << joined(findings);
-  const auto unmet = unmetAllowances("stale");
+  const auto unmet = unmetAllowances(apptest::kFirstAnswer);
   ASSERT_EQ(unmet.size(), 1u) << joined(unmet);
   EXPECT_NE(unmet[0].find("a brown no screen shows"), std::string::npos) << unmet[0];
 }
@@ -371,6 +519,36 @@ TEST_F(PlantedFaults, AFaultUnderTheRefusalsAlertIsFoundOnceItIsDismissed) {
       findings[0].find(std::string(kAsking) + " (" + apptest::kAfterTheRefusal + "): LowContrast"),
       std::string::npos)
       << findings[0];
+}
+
+// The refusal table holds its allowances to the state they name: a finding
+// allowed after the refusal's alert is dismissed is met there; allowed under
+// the alert, where the faint text is not looked at, it is met nowhere it says.
+TEST_F(PlantedFaults, AnAllowanceThroughARefusalIsMetOnlyInTheStateItNames) {
+  constexpr const char* kAsking = "MyConcessionViewController";
+  struct Case {
+    const char* seenIn;
+    bool unmet;
+  };
+  for (const Case& c : {Case{apptest::kAfterTheRefusal, false}, Case{apptest::kRefusal, true}}) {
+    SCOPED_TRACE(c.seenIn);
+    const std::array<platform::render::AllowedFinding, 1> faint = {
+        {{kAsking, "\"历史缴费明细\"", platform::render::ScreenFault::LowContrast, "planted",
+          c.seenIn}}};
+    allowances = {faint, screenCheckColours()};
+    freshStack();
+    const auto findings = checkThroughARefusal(kAsking, openerSetupOf(kAsking), [](View& root) {
+      root.addSubview(text("历史缴费明细", {20, 300, 200, 24}, Color::withWhite(0.97)));
+    });
+    EXPECT_TRUE(findings.empty()) << joined(findings);
+    const auto unmet = unmetThroughARefusal();
+    ASSERT_EQ(unmet.size(), c.unmet ? 1u : 0u) << joined(unmet);
+    if (c.unmet) {
+      EXPECT_NE(unmet[0].find("met nowhere in the refusal state"), std::string::npos) << unmet[0];
+    }
+    dismissAlerts();
+    settleRequests();
+  }
 }
 
 // The kit's failure state says why and offers "点击重试": the check lets it

@@ -90,11 +90,15 @@ class PopUps : public apptest::ScreenCheckTable {
     if (auto window = host->window()) window->endEditing(true);
     driver.settle();
   }
-  // The first coupon of the wallet's shown list, which opens the chooser
-  // of its recipient.
+  // The first coupon of the wallet's shown list that has some left to give,
+  // which opens the chooser of its recipient (one with none left says so and
+  // opens nothing).
   void tapFirstCoupon() {
     auto coupon = driver.findFirst([](const platform::ui::View& v) {
-      return v.outletName() == "bgButton" && v.isVisibleOnScreen();
+      if (v.outletName() != "bgButton" || !v.isVisibleOnScreen() || !v.superviewPtr()) return false;
+      for (const auto& part : v.superviewPtr()->subviews())
+        if (part->displayedText().starts_with("还剩0张")) return false;
+      return true;
     });
     ASSERT_TRUE(coupon);
     ASSERT_TRUE(driver.tap(coupon));
@@ -238,11 +242,6 @@ struct Row {
   std::function<nlohmann::json()> setup = {};  // else what the opener hands it
   double height = 0;                           // the screen's height, when not the usual
 };
-
-const platform::ui::View* frontLayerShown() {
-  platform::ui::Application::shared().layoutIfNeeded();
-  return platform::render::ShownViews::ofScreen().frontLayer();
-}
 
 TEST_F(PopUps, TheFrontLayerReadsAndWorks) {
   const std::vector<Row> rows = {

@@ -5,6 +5,9 @@
 #include <map>
 #include <string>
 
+#include "platform/render/screen_layers.h"
+#include "platform/ui/application.h"
+
 namespace apptest {
 namespace {
 
@@ -65,6 +68,17 @@ std::vector<std::string> ScreenCheckTable::checkThroughARefusal(
                               << (left.empty() ? "" : left.front()) << "\")";
     for (auto& line : checkShown(className, kAfterTheRefusal)) out.push_back(std::move(line));
   }
+  return out;
+}
+
+const platform::ui::View* ScreenCheckTable::frontLayerShown() {
+  platform::ui::Application::shared().layoutIfNeeded();
+  return platform::render::ShownViews::ofScreen().frontLayer();
+}
+
+std::vector<std::string> ScreenCheckTable::unmetThroughARefusal() const {
+  std::vector<std::string> out = unmetAllowances(kRefusal);
+  for (auto& line : unmetAllowances(kAfterTheRefusal)) out.push_back(std::move(line));
   return out;
 }
 

@@ -29,7 +29,7 @@ class ScreenCheckTable : public RegisteredScreenTest {
   // The check of the screen shown, in the state named: a line for each
   // finding the allowances do not let pass ("CLASS (STATE): FINDING").
   std::vector<std::string> checkShown(const std::string& className, const std::string& state) {
-    return tally_.check(className + " (" + state + ")");
+    return tally_.check(className + " (" + state + ")", state);
   }
   // The registered screen opened while agentsim refuses every request,
   // looked at with the refusal's alert up and again once it is dismissed
@@ -42,6 +42,8 @@ class ScreenCheckTable : public RegisteredScreenTest {
   std::vector<std::string> unmetAllowances(std::string_view state) const {
     return tally_.unmet(state);
   }
+  // The allowances met in neither state of a refusal that names it.
+  std::vector<std::string> unmetThroughARefusal() const;
   static std::string joined(const std::vector<std::string>& lines) {
     return ScreenCheckTally::joined(lines);
   }
@@ -61,6 +63,9 @@ class ScreenCheckTable : public RegisteredScreenTest {
     settleRequests();
     driver.settle();
   }
+
+  // The layer in front: the screen's own, or a pop-up's over it.
+  static const platform::ui::View* frontLayerShown();
 
   // The application's, unless a test sets others.
   platform::render::ScreenAllowances& allowances = tally_.allowances;

@@ -12,6 +12,7 @@
 
 #include "app/screen_check_allowances.h"
 #include "kit/screen_registry.h"
+#include "platform/net/answer_gate.h"
 #include "platform/ui/image.h"
 #include "screen_check_table.h"
 
@@ -74,10 +75,34 @@ TEST_F(EveryScreenWithAnEmptyAnswer, ReadsAndWorks) {
 TEST_F(EveryScreenAfterARefusal, ReadsAndWorks) {
   const auto findings = findingsIn(State::Refusal);
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << joined(findings);
-  for (const char* state : {apptest::kRefusal, apptest::kAfterTheRefusal}) {
-    const auto unmet = unmetAllowances(state);
-    EXPECT_TRUE(unmet.empty()) << joined(unmet);
+  const auto unmet = unmetThroughARefusal();
+  EXPECT_TRUE(unmet.empty()) << joined(unmet);
+}
+
+// Every registered screen while the answers it asks for are out (held at a
+// gate): what shows under the wait reads and works, and no list says it is
+// empty before an answer said so.
+class EveryScreenWhileItsAnswersAreOut : public EveryScreen {};
+
+TEST_F(EveryScreenWhileItsAnswersAreOut, ReadsAndSaysNothingIsEmpty) {
+  std::vector<std::string> findings;
+  for (const std::string& className : kit::registeredScreens()) {
+    freshStack();
+    sim().clearFaults();
+    const nlohmann::json setup = openerSetupOf(className);
+    platform::AnswerGate gate([](const platform::HttpRequest&) { return true; });
+    auto screen = openScreen(className, setup);
+    // Past a request sent half a second after the screen opens, and its
+    // overlay's fade.
+    driver.wait(1.5);
+    if (screen)
+      for (auto& line : checkShown(className, "answers out")) findings.push_back(std::move(line));
+    gate.open();
+    settleRequests();
+    dismissAlerts();
+    settleRequests();
   }
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << joined(findings);
 }
 
 // The bar buttons drawn as pictures (refresh, edit, download, the video

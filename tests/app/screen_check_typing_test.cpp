@@ -520,16 +520,31 @@ TEST_F(Typing, EveryFieldOfEveryScreenReadsAndWorksWhileItIsEdited) {
         const auto& field = fields[i];
         scrollToReach(field);
         driver.settle();
-        // Only a field a finger reaches: one that shows and nothing lies on.
+        // A field the screen offers that a finger cannot reach, brought
+        // into sight as a person scrolls to it, is one nobody types into.
+        const std::string where = className + " (" + state + "): ";
         const auto at = platform::render::onScreen(*field, field->bounds());
         auto hit = platform::ui::Application::shared().hitTest({at.midX(), at.midY()});
-        if (!field->isVisibleOnScreen() || !hit || !hit->isDescendantOf(field.get())) continue;
+        if (!field->isVisibleOnScreen() || !hit || !hit->isDescendantOf(field.get())) {
+          findings.push_back(where + platform::render::check::viewNameOf(*field) +
+                             " cannot be reached: a finger on it lands on " +
+                             (hit ? platform::render::check::viewNameOf(*hit) : "nothing"));
+          continue;
+        }
+        const auto* layerBefore = frontLayerShown();
+        const auto topBefore = stack()->topViewController();
         driver.tap(field);
         driver.settle();
         const auto& keyboard = platform::ui::Keyboard::shared();
-        // A field that opens a picker instead of keys is the pop-ups' table's.
-        if (keyboard.isVisible() &&
-            dynamic_cast<platform::ui::View*>(keyboard.currentInput()) == field.get()) {
+        // A field that opens a picker or a screen of its own instead of keys
+        // is the pop-ups' table's; one that opens nothing is a silent tap.
+        const bool keys = keyboard.isVisible() &&
+                          dynamic_cast<platform::ui::View*>(keyboard.currentInput()) == field.get();
+        if (!keys && frontLayerShown() == layerBefore &&
+            stack()->topViewController() == topBefore && alertMessages().empty())
+          findings.push_back(where + platform::render::check::viewNameOf(*field) +
+                             " takes a tap and brings neither keys nor a picker");
+        if (keys) {
           ++edited;
           any = true;
           auto lines = checkShown(className, state);

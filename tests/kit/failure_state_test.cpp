@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/net_activity.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
@@ -158,7 +159,9 @@ class FailureStatePlace : public platform::ui::UiTest {
 // each edge moved past one strip after the other (in whatever order the
 // screen added them); a strip of words only, of a hidden or disabled
 // control, or of a list, a panel taller than half the screen and a column
-// narrower than half of it are all content, covered.
+// narrower than half of it are all content, covered; a strip narrower than
+// the screen but wider than half of it (a field inset from the sides, a
+// drop-down's button) is a strip.
 TEST_F(FailureStatePlace, ItCoversWhatTheFailedAnswerFillsAndLeavesTheStripsInUse) {
   struct Case {
     const char* name;
@@ -240,6 +243,20 @@ TEST_F(FailureStatePlace, ItCoversWhatTheFailedAnswerFillsAndLeavesTheStripsInUs
              strip(Rect(0, 0, 320, h / 2 + 10), [](View& v) { addButton(v, "查询"); })};
        },
        0, 0},
+      {"a search field inset from the sides",
+       [](double) {
+         return std::vector<ViewPtr>{strip(Rect(10, 0, 300, 44), [](View& v) {
+           v.addSubview(std::make_shared<platform::ui::TextField>(Rect(0, 7, 300, 30)));
+         })};
+       },
+       44, 0},
+      {"a drop-down's button over two thirds of the width, and a bar narrower than the screen",
+       [](double h) {
+         return std::vector<ViewPtr>{
+             strip(Rect(0, 0, 210, 40), [](View& v) { addButton(v, "已发放 ▾"); }),
+             strip(Rect(20, h - 50, 280, 50), [](View& v) { addButton(v, "提交"); })};
+       },
+       40, 50},
       {"a column narrower than half",
        [](double) {
          return std::vector<ViewPtr>{
@@ -262,6 +279,36 @@ TEST_F(FailureStatePlace, ItCoversWhatTheFailedAnswerFillsAndLeavesTheStripsInUs
       const bool left = f.maxY() <= c.top + 0.5 || f.minY() >= h - c.bottomGap - 0.5;
       EXPECT_EQ(inUse(part->subviews().front()), left) << "a part at " << f.minY();
     }
+  }
+}
+
+// An option bar under the screen's panel (a tab strip kept live during
+// waits) stays in use with the panel above it; the same bar low on the
+// screen, or not kept live, is content.
+TEST_F(FailureStatePlace, AnOptionBarUnderAPanelStaysInUseWithThePanel) {
+  struct Case {
+    const char* name;
+    double barTop;
+    bool live;
+    double top;  // what stays uncovered at the top
+  };
+  for (const Case& c : {Case{"under the panel", 80, true, 124}, Case{"not kept live", 80, false, 0},
+                        Case{"in the lower half", 400, true, 0}}) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    auto panel = strip(Rect(0, 0, 320, 80), [](View& v) {
+      auto caption = std::make_shared<platform::ui::Label>(Rect(10, 25, 300, 30));
+      caption->setText("张三  13800138000");
+      v.addSubview(caption);
+    });
+    root().addSubview(panel);
+    auto bar = strip(Rect(0, c.barTop, 320, 44), [](View& v) { addButton(v, "客户收藏"); });
+    if (c.live) kit::keepLiveDuringWait(bar);
+    root().addSubview(bar);
+    auto state = fail();
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->frame(), Rect(0, c.top, 320, height() - c.top));
+    EXPECT_EQ(inUse(bar->subviews().front()), c.top > 0);
   }
 }
 

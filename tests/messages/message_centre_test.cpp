@@ -2,6 +2,7 @@
 // opened by class name on the screen fixture.
 #include <algorithm>
 
+#include "kit/net_activity.h"
 #include "message_test_support.h"
 #include "messages/collect_cell.h"
 #include "messages/collect_view_controller.h"
@@ -13,6 +14,7 @@
 #include "messages/message_list_support.h"
 #include "messages/message_row_heights.h"
 #include "messages/push_message_view_controller.h"
+#include "platform/net/answer_gate.h"
 #include "platform/render/host_input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_item.h"
@@ -127,6 +129,26 @@ TEST_F(Hub, AMenuOrListThatDoesNotComeSaysWhyAndAsksAgain) {
       stack()->popViewControllerAnimated(false);
       driver.settle();
     }
+  }
+}
+
+// While a sub-menu's categories are on their way, the screen says it waits
+// rather than standing blank; the wait ends with the answer.
+TEST_F(Hub, ASubMenuSaysItWaitsWhileItsCategoriesAreOnTheirWay) {
+  auto waiting = [this] { return session().netTip() && session().netTip()->isShowing(); };
+  for (const char* className :
+       {"MyCustomerViewController", "KXSaveDetailViewController", "KXRenewalViewController"}) {
+    SCOPED_TRACE(className);
+    auto gate = platform::AnswerGate::forServiceCode("5035");
+    auto screen = openScreen<platform::ui::ViewController>(className, nlohmann::json::object());
+    ASSERT_TRUE(screen);
+    driver.wait(0.5);
+    EXPECT_TRUE(waiting()) << "a blank screen and no word of the wait";
+    gate.open();
+    answer();
+    EXPECT_FALSE(waiting());
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
   }
 }
 

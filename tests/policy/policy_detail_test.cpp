@@ -4,6 +4,7 @@
 #include "kit/net_activity.h"
 #include "kit/policy_list_item_cell.h"
 #include "platform/render/renderer.h"
+#include "platform/render/screen_check.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/table_view.h"
 #include "policy/policy_detail_vo_view_controller.h"
@@ -143,6 +144,51 @@ TEST(PolicyListRow, DatesStateColoursAndAReusedRowKeepsOneSetOfLabels) {
   keepView(*loaded, "policy-row-from-interface-file.png");
 }
 
+// The row as the customer's policy list shows it, read by the screen check:
+// a long state and a product name of three lines read whole, clear of the
+// number and the dates; a reused row shows the next policy as a new one.
+class PolicyListRowShown : public PolicyScreenTest {};
+
+TEST_F(PolicyListRowShown, ALongStateAndAThreeLineNameReadWhole) {
+  auto screen = push(std::make_shared<platform::ui::ViewController>());
+  auto cell = std::make_shared<PolicyListItemCell>();
+  cell->setFrame({0, 100, 320, PolicyListItemCell::kRowHeight});
+  screen->view()->addSubview(cell);
+  struct Case {
+    const char* state;
+    const char* product;
+  };
+  const Case cases[] = {
+      {"未知状态",
+       "安康终身重大疾病保险（2026版）附加豁免保费重大疾病保险及附加住院医疗保险、附加意外伤害"
+       "医疗保险"},
+      {"有效", "安康终身重大疾病保险"},
+      {"退保终止", "安康终身重大疾病保险（2026版）附加豁免保费重大疾病保险"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    cell->adaptationControls(PolicyListItemCell::kRowHeight);
+    PolicyListItemVO vo;
+    vo.state = "9";
+    vo.stateDesc = c.state;
+    vo.policyCode = "8861002026000012345";
+    vo.productName = c.product;
+    vo.validateDate = "1420041600000";
+    vo.endDate = "1735660800000";
+    cell->updatePolicyItemVo(vo);
+    driver.settle();
+    const auto findings = platform::render::checkScreen();
+    std::string found;
+    for (const auto& f : findings) found += platform::render::describe(f) + "\n";
+    EXPECT_TRUE(findings.empty()) << found;
+    EXPECT_TRUE(driver.isShowingText(c.state));
+    EXPECT_LE(cell->statelabel()->frame().maxX(), cell->policyCodelabel()->frame().x());
+    // Every line of the name lies in its room, above "生效日期".
+    const auto name = cell->productNamelabel();
+    EXPECT_LE(name->sizeThatFits({name->frame().width(), 1e6}).height, name->frame().height());
+  }
+}
+
 class PolicyDetail : public PolicyScreenTest {
  protected:
   std::shared_ptr<PolicyDetailVOViewController> open(const std::string& code,
@@ -206,14 +252,40 @@ TEST_F(PolicyDetail, ARefusalOrAnotherSourceShowsNoGroups) {
   EXPECT_TRUE(kit::failureState(*refused).view()->isVisibleOnScreen());
   stack()->popViewControllerAnimated(false);
   driver.settle();
-  // Another source: nothing is asked, the screen stays empty.
+  // Another source: nothing is asked, and the page says there is nothing.
   const auto before = receivedCodes().size();
   auto other = open(kSource10000, "10002");
   EXPECT_EQ(receivedCodes().size(), before);
-  EXPECT_FALSE(other->scrObj()->isHidden());
-  EXPECT_TRUE(other->noDataView()->isHidden());
+  EXPECT_TRUE(other->noDataView()->isVisibleOnScreen()) << "a blank page with no word";
   EXPECT_FALSE(other->failedAnswer());
   EXPECT_FALSE(session().netTip() && session().netTip()->isShowing());
+}
+
+// An answer that holds no group, or a policy of a source no code serves,
+// shows the no-data picture ("暂无数据"), never a blank page.
+TEST_F(PolicyDetail, NothingToShowSaysSo) {
+  struct Case {
+    const char* name;
+    const char* source;
+    bool emptyAnswer;
+  };
+  for (const Case& c : {Case{"an answer with no group", "10000", true},
+                        Case{"a source no code serves", "10002", false}}) {
+    SCOPED_TRACE(c.name);
+    if (c.emptyAnswer) {
+      ASSERT_TRUE(sim().setFault({{"serviceCode", "5049"},
+                                  {"fault", "answer"},
+                                  {"answer", {{"code", "200"}, {"message", "成功"}}},
+                                  {"times", 1}}));
+    }
+    auto screen = open(kSource10000, c.source);
+    EXPECT_TRUE(screen->noDataView()->isVisibleOnScreen());
+    EXPECT_TRUE(screen->scrObj()->isHidden());
+    for (const auto& finding : platform::render::checkScreen())
+      ADD_FAILURE() << platform::render::describe(finding);
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
 }
 
 // A failed answer says why over the page, without an alert of the screen's

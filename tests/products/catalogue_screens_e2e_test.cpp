@@ -366,6 +366,20 @@ TEST_F(CatalogueScreens, ARefusedDetailSaysRecommendationFailedAndAsksAgain) {
   EXPECT_FALSE(detail->collectionObj()->ObjectArray().empty());
 }
 
+// A product whose detail failed can still be recommended: the failure
+// state covers the tabs' content, not the button under it.
+TEST_F(CatalogueScreens, AFailedDetailLeavesTheRecommendButtonInUse) {
+  sim().setFault({{"serviceCode", "5027"}, {"fault", "drop"}, {"times", 1}});
+  auto detail = openDetail("1201");
+  ASSERT_TRUE(detail);
+  dismissAlerts();
+  ASSERT_TRUE(detail->failedAnswer());
+  EXPECT_TRUE(isReadable("推荐给客户"));
+  ASSERT_TRUE(driver.tapText("推荐给客户"));
+  waitForAnswers();
+  EXPECT_EQ(receivedBodies("5026").size(), 1u) << "the recommendation was not asked for";
+}
+
 TEST_F(CatalogueScreens, AFavouritesRowOpensTheCustomersAccountDetail) {
   auto detail = openDetail("1001");
   ASSERT_TRUE(detail);

@@ -166,6 +166,29 @@ TEST_F(CouponWallet, RowTapsOpenAndCloseThePanelForTheLastTappedCoupon) {
 // A coupon row tapped, then the tabs switched: the panel closes with its
 // tab, and back on the gifts "购买赠险" is in sight and opens the purchase,
 // whichever tab the panel was opened on.
+// A coupon with none left ("还剩0张") says so and opens no hand-out: alone,
+// and with the panel open for another coupon, which closes.
+TEST_F(CouponWallet, ACouponWithNoneLeftSaysItIsUsedUp) {
+  const char* kUsedUp = "少儿安康体验卡";
+  ASSERT_EQ(giftCounts(kUsedUp).first, 0);
+  for (const bool panelOpen : {false, true}) {
+    SCOPED_TRACE(panelOpen ? "the panel open for another coupon" : "no panel open");
+    if (panelOpen) {
+      tapCoupon("畅行意外险体验卡");
+      ASSERT_FALSE(wallet->couponObj()->isHidden());
+    }
+    tapCoupon(kUsedUp);
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{"该优惠券已赠送完毕"});
+    dismissAlerts();
+    EXPECT_TRUE(wallet->couponObj()->isHidden()) << "the hand-out panel opened";
+    EXPECT_FALSE(wallet->buyObj()->isHidden());
+  }
+  // The next coupon opens the panel at the first tap.
+  tapCoupon("住院医疗体验卡");
+  EXPECT_FALSE(wallet->couponObj()->isHidden());
+  EXPECT_EQ(wallet->selectedDic()["agentCouponId"], "000124");
+}
+
 TEST_F(CouponWallet, AfterARowTapAndATabSwitchBuyingGiftCardsIsThere) {
   struct Road {
     const char* what;
@@ -442,6 +465,26 @@ TEST_F(CouponWallet, AGiftCardThatDoesNotComeSaysWhyAndTheRetryBringsIt) {
         stack()->popViewControllerAnimated(false);
         driver.settle();
       });
+}
+
+// While the card on sale is on its way the screen waits under its overlay
+// and offers nothing: no made-up card, no button to buy it.
+TEST_F(CouponWallet, NothingIsOfferedBeforeTheCardOnSaleComes) {
+  std::shared_ptr<BuyInsuranceController> buy;
+  {
+    auto gate = platform::AnswerGate::forServiceCode("5034");
+    buy = openScreen<BuyInsuranceController>("BuyInsuranceController");
+    ASSERT_TRUE(buy);
+    driver.wait(1);
+    EXPECT_TRUE(session().netTip() && session().netTip()->isShowing());
+    for (const char* offered : {"立即购买", "购买数量", "共计"})
+      EXPECT_FALSE(driver.isShowingText(offered)) << offered << " before the card came";
+    EXPECT_FALSE(buy->buyButton()->isVisibleOnScreen());
+    gate.open();
+  }
+  waitForAnswers();
+  EXPECT_TRUE(isReadable("立即购买"));
+  EXPECT_EQ(buy->nameL()->text(), "畅行意外险体验卡");
 }
 
 TEST_F(CouponWallet, TheDropDownChoosesAQuantityToo) {

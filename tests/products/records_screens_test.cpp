@@ -5,7 +5,9 @@
 
 #include "gift_screens_fixture.h"
 #include "kit/kit_test_support.h"
+#include "platform/net/answer_gate.h"
 #include "platform/render/renderer.h"
+#include "platform/render/screen_check.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "products/coupon_view_controller.h"
@@ -203,6 +205,24 @@ TEST_F(RecordsScreens, DraggingTheTableClosesTheCategoryList) {
   driver.wait(0.6);
   EXPECT_FALSE(screen->dropList()->isUnwind());
   EXPECT_TRUE(receivedBodies("5029").size() == 1u) << "no category was chosen";
+}
+
+// While 未激活's first page is on its way the tab waits under the overlay:
+// it says it is empty only once an empty answer came.
+TEST_F(RecordsScreens, ATabSaysItIsEmptyOnlyOnceItsAnswerSaysSo) {
+  auto screen = openHandOuts();
+  ASSERT_TRUE(screen);
+  {
+    auto gate = platform::AnswerGate::forServiceCode("5028");
+    ASSERT_TRUE(driver.tapText("未激活"));
+    driver.wait(1);  // the overlay faded in
+    EXPECT_FALSE(screen->noDataView()->isVisibleOnScreen()) << "empty before any answer";
+    for (const auto& finding : platform::render::checkScreen())
+      ADD_FAILURE() << platform::render::describe(finding);
+    gate.open();
+  }
+  waitForAnswers();
+  EXPECT_EQ(screen->noDataView()->isVisibleOnScreen(), screen->inactiveDataArr().empty());
 }
 
 TEST_F(RecordsScreens, HandOutTabsAndCategoriesAskOnlyWhatTheyLack) {

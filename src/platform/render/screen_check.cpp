@@ -39,6 +39,8 @@ std::string_view faultName(ScreenFault fault) {
       return "FailureOverControl";
     case ScreenFault::BlankScreen:
       return "BlankScreen";
+    case ScreenFault::FalseEmpty:
+      return "FalseEmpty";
   }
   return "?";
 }

@@ -32,6 +32,9 @@ enum class ScreenFault {
                        // search field or a pop-up that should stay in sight and in use
   BlankScreen,         // a screen in front that shows no text, picture or control at all: the
                        // blank screen a failure leaves where the screen does not know of it
+  FalseEmpty,          // a word or picture that says there is nothing (a view marked
+                       // kAccessibilityTraitEmptyState) shown under the wait for the answer,
+                       // over a text of its screen or beside rows of its list
 };
 
 std::string_view faultName(ScreenFault fault);
@@ -113,8 +116,10 @@ struct ScreenAllowances {
 // (ViewController::failedAnswer) that does not show the reason, or does not
 // show the word of its retry on something that takes the tap there, or
 // whose failure state lies over a strip of controls along the screen's
-// edges or a pop-up (what it lies over otherwise is what failed, and out of
-// use); a screen in front that shows no text, picture or control at all;
+// edges, a tab strip anywhere (kAccessibilityTraitTabBar) or a pop-up (what
+// it lies over otherwise is what failed, and out of use); a screen in front
+// that shows no text, picture or control at all; an empty state shown
+// under a wait, over a text of its screen or beside rows of its list;
 // while the keyboard shows, texts and controls it lies over that cannot be
 // scrolled out from under it, and, while the last field of a list is
 // edited, a control that list, ending at the keys, cuts off where they

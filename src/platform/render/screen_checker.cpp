@@ -160,6 +160,7 @@ std::vector<ScreenFinding> Checker::run() {
   checkFrontLayer();
   checkFailedAnswers();
   checkBlankScreens();
+  checkEmptyStates();
   return std::move(findings_);
 }
 

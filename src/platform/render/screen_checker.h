@@ -112,6 +112,9 @@ class Checker {
   // Whether what hides part of the text lies over the edge of its scroll
   // view, which can scroll the text out from under it.
   bool isScrolledOutOfSight(const ui::View& view, const ui::Rect& text) const;
+  // A control in front of the view, drawing something, that lies over the
+  // text's ink (the glyphs as drawn alone, on the screen).
+  ui::ViewPtr controlOverText(const ui::View& view, const ui::Rect& ink) const;
   void checkOverlaps();
   void checkListRows();
 
@@ -139,6 +142,8 @@ class Checker {
   // The strips of controls and the pop-ups behind the failure state that it
   // lies over.
   void checkFailureCover(const ui::View& within, const ui::View& state);
+  // The controls of part that the failure state's cover lies over.
+  void coverOfControls(const ui::ViewPtr& part, const ui::Rect& cover);
   // The failure states shown, and whether a view lies behind one and under it.
   void findFailureStates();
   bool behindFailureState(const ui::View& view) const;
@@ -147,6 +152,14 @@ class Checker {
   // that takes a tap (an enabled control, a view with a gesture) and that a
   // tap on the text reaches.
   const TextItem* shownText(const ui::View& within, const std::string& words, bool tapped) const;
+  // Whether a text of within holding words is drawn on the screen beside the
+  // pop-up in front (or behind a see-through one).
+  bool drawnBeside(const ui::View& within, const std::string& words) const;
+
+  // ---- screen_checker_empty.cpp
+  void checkEmptyStates();
+  // Where the empty state says so: its texts' ink and its pictures.
+  ui::Rect saidArea(const ui::View& empty) const;
 
   std::span<const AllowedFinding> allowed_;
   std::span<const AllowedColour> colours_;

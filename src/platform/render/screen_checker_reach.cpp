@@ -18,6 +18,7 @@
 #include "platform/ui/text_input.h"
 #include "platform/ui/text_view.h"
 #include "platform/ui/view_controller.h"
+#include "platform/ui/view_roles.h"
 #include "platform/ui/window.h"
 
 namespace platform::render::check {
@@ -303,10 +304,16 @@ void Checker::checkFailedAnswers() {
       const View& root = *v;
       if (visiblePart(root).isEmpty()) break;
       const auto& failed = *screen->failedAnswer();
-      if (auto state = failed.state.lock(); state && state->isVisibleOnScreen())
-        checkFailureCover(root, *state);
-      const bool said = shownText(root, failed.reason, false) != nullptr;
-      const bool offered = shownText(root, failed.retry, true) != nullptr;
+      const auto state = failed.state.lock();
+      if (state && state->isVisibleOnScreen()) checkFailureCover(root, *state);
+      // Behind a pop-up open over the screen (a drop-list), the failure
+      // state says why where it shows beside the pop-up, and its retry is
+      // there once the pop-up closes.
+      const bool behindPopUp = state && state->isVisibleOnScreen() && !shown_.isInFront(*state);
+      const bool said = shownText(root, failed.reason, false) != nullptr ||
+                        (behindPopUp && drawnBeside(*state, failed.reason));
+      const bool offered = shownText(root, failed.retry, true) != nullptr ||
+                           (behindPopUp && drawnBeside(*state, failed.retry));
       if (said && offered) break;
       const std::string reason = "\"" + shortText(failed.reason) + "\"";
       const std::string retry = "\"" + failed.retry + "\"";
@@ -419,15 +426,33 @@ void Checker::checkFailureCover(const View& within, const View& state) {
     const Rect f = part->frame();
     const bool edge = f.minY() <= bounds.minY() + 0.5 || f.maxY() >= bounds.maxY() - 0.5;
     if (!edge || f.height() >= bounds.height() / 2) continue;
-    std::vector<ViewPtr> controls;
-    collectControls(part, controls);
-    for (const auto& control : controls) {
-      const Rect hidden = visiblePart(*control).intersection(cover);
-      if (hidden.width() > 1 && hidden.height() > 1)
-        add(ScreenFault::FailureOverControl, control,
-            "the failure state lies over " + points(hidden.width()) + " x " +
-                points(hidden.height()) + " points of it");
+    coverOfControls(part, cover);
+  }
+  // A tab strip (an option bar under a panel) stays in use wherever it lies.
+  std::vector<const View*> open = {&within};
+  while (!open.empty()) {
+    const View* view = open.back();
+    open.pop_back();
+    if (view == &state || view->isHidden() || view->alpha() <= 0.01) continue;
+    for (const auto& sub : view->subviews()) {
+      if ((sub->accessibilityTraits() & ui::kAccessibilityTraitTabBar) && isBehind(*sub, state))
+        coverOfControls(sub, cover);
+      else
+        open.push_back(sub.get());
     }
+  }
+}
+
+void Checker::coverOfControls(const ViewPtr& part, const Rect& cover) {
+  std::vector<ViewPtr> controls;
+  collectControls(part, controls);
+  for (const auto& control : controls) {
+    const Rect hidden = visiblePart(*control).intersection(cover);
+    if (hidden.width() > 1 && hidden.height() > 1 &&
+        !has(ScreenFault::FailureOverControl, *control))
+      add(ScreenFault::FailureOverControl, control,
+          "the failure state lies over " + points(hidden.width()) + " x " +
+              points(hidden.height()) + " points of it");
   }
 }
 
@@ -451,6 +476,21 @@ bool Checker::behindFailureState(const View& view) const {
     if (under.width() > 0.5 && under.height() > 0.5) return true;
   }
   return false;
+}
+
+bool Checker::drawnBeside(const View& within, const std::string& words) const {
+  const View* layer = shown_.frontLayer();
+  if (words.empty() || !layer) return false;
+  // A see-through layer over the whole screen (a dimming) lets what lies
+  // behind it show; any other pop-up hides what it lies over.
+  const bool seeThrough = spansItsWindow(*layer) && layer->backgroundColor().alpha < 0.95 &&
+                          !dynamic_cast<const ui::ImageView*>(layer);
+  const Rect popUp = visiblePart(*layer);
+  return std::any_of(drawnTexts_.begin(), drawnTexts_.end(), [&](const DrawnScreenText& text) {
+    return text.owner && text.owner->isDescendantOf(&within) &&
+           text.text.find(words) != std::string::npos && text.owner->isVisibleOnScreen() &&
+           (seeThrough || popUp.intersection(text.ink).isEmpty());
+  });
 }
 
 const TextItem* Checker::shownText(const View& within, const std::string& words,

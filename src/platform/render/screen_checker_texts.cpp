@@ -7,9 +7,11 @@
 #include <unordered_set>
 
 #include "platform/render/screen_checker.h"
+#include "platform/render/screen_layers.h"
 #include "platform/render/text_lines.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
+#include "platform/ui/control.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/scroll_view.h"
@@ -142,6 +144,22 @@ class TextColours {
   std::optional<Color> highlighted_, shadow_, placeholder_;
 };
 
+// The box (in screen points) of the pixels that differ between a and b,
+// both drawn over region.
+Rect changedBox(const Pixels& a, const Pixels& b, const Rect& region) {
+  int minX = -1, minY = -1, maxX = -1, maxY = -1;
+  for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+    for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+      if (channelChange(a.at(x, y), b.at(x, y)) <= kChangeThreshold) continue;
+      if (minX < 0 || x < minX) minX = x;
+      if (minY < 0) minY = y;
+      maxX = std::max(maxX, x), maxY = y;
+    }
+  if (minX < 0) return {};
+  return {region.x() + minX / kScale, region.y() + minY / kScale, (maxX - minX + 1) / kScale,
+          (maxY - minY + 1) / kScale};
+}
+
 int countChanged(const Pixels& a, const Pixels& b) {
   int count = 0;
   for (int y = 0; y < std::min(a.height(), b.height()); ++y)
@@ -240,6 +258,7 @@ void Checker::checkGlyphs(const ViewPtr& view, const Rect& area, bool cut) {
   const int w = std::min(with.width(), without.width());
   const int h = std::min(with.height(), without.height());
   const int aloneCount = alone.empty() ? 0 : countChanged(alone, aloneWithout);
+  const Rect aloneInk = alone.empty() ? Rect() : changedBox(alone, aloneWithout, region);
   const int64_t left = std::llround(region.x() * kScale), top = std::llround(region.y() * kScale);
   int minX = w, minY = h, maxX = -1, maxY = -1;
   std::vector<bool> glyph(static_cast<size_t>(w) * h, false);
@@ -289,6 +308,14 @@ void Checker::checkGlyphs(const ViewPtr& view, const Rect& area, bool cut) {
         shownCount == 0 ? std::string("its text does not show: something lies over it")
                         : "only " + std::to_string(100 * shownCount / aloneCount) +
                               " % of its glyphs show: something lies over them");
+  } else if (const ViewPtr over = hidden || cut ? nullptr : controlOverText(*view, aloneInk);
+             over && !isScrolledOutOfSight(*view, aloneInk)) {
+    // However little of it hides, a text that runs under a button (a typed
+    // name under the button beside its field) is cut where it is read.
+    add(ScreenFault::TextCovered, view,
+        "its text runs under " + viewNameOf(*over) + ", which lies over " +
+            points(visiblePart(*over).intersection(aloneInk).width()) + " points of it",
+        over);
   } else if (!hidden && (onScreenCount > 0 || (!cut && aloneCount > 0))) {
     // (A text that a scroll view cuts, none of whose glyphs show, is
     // scrolled away, not faint: it reads once scrolled into sight.)
@@ -309,6 +336,24 @@ void Checker::checkGlyphs(const ViewPtr& view, const Rect& area, bool cut) {
   texts_.push_back(std::move(item));
 }
 
+ViewPtr Checker::controlOverText(const View& view, const Rect& ink) const {
+  if (ink.isEmpty()) return nullptr;
+  const auto& all = shown_.all();
+  for (size_t i = shown_.orderOf(view) + 1; i < all.size(); ++i) {
+    const View& over = *all[i];
+    if (!dynamic_cast<const ui::Control*>(&over) || over.windowPtr() != view.windowPtr() ||
+        view.isDescendantOf(&over) || over.isDescendantOf(&view))
+      continue;
+    const Rect under = visiblePart(over).intersection(ink);
+    if (under.width() < 1 || under.height() < 1) continue;
+    // A clear control laid over a row to take its taps, or a field beside
+    // its words, draws nothing there.
+    const Rect region = onHalfPoints(under);
+    if (countChanged(shownPart(region), drawWithout(*all[i], region)) > 0) return all[i];
+  }
+  return nullptr;
+}
+
 bool Checker::isScrolledOutOfSight(const View& view, const Rect& text) const {
   const ui::ScrollView* scroll = nullptr;
   for (const View* a = view.superviewPtr(); a && !scroll; a = a->superviewPtr())
@@ -326,13 +371,18 @@ bool Checker::isScrolledOutOfSight(const View& view, const Rect& text) const {
     if (part.intersection(text).isEmpty()) continue;
     found = true;
     // A bar across the list's top or bottom (a navigation bar, a tab strip
-    // over its first rows); anything else lying over the text hides it
-    // wherever it scrolls.
-    const bool across = part.intersection(list).width() >= 0.9 * list.width();
-    if (across && part.midY() < list.minY() + list.height() / 3)
-      top = std::max(top, part.maxY());
-    else if (across && part.midY() > list.maxY() - list.height() / 3)
-      bottom = std::min(bottom, part.minY());
+    // over its first rows, a panel fixed at its foot with its buttons),
+    // judged whole: a button of the panel lies where the panel does.
+    // Anything else lying over the text hides it wherever it scrolls.
+    const View* bar = &over;
+    while (bar->superviewPtr() && !scroll->isDescendantOf(bar->superviewPtr()))
+      bar = bar->superviewPtr();
+    const Rect whole = visiblePart(*bar).unionWith(part);
+    const bool across = whole.intersection(list).width() >= 0.9 * list.width();
+    if (across && whole.midY() < list.minY() + list.height() / 3)
+      top = std::max(top, whole.maxY());
+    else if (across && whole.midY() > list.maxY() - list.height() / 3)
+      bottom = std::min(bottom, whole.minY());
     else
       return false;
   }

@@ -327,8 +327,9 @@ TEST_F(ScreenCheckTest, AListFooterPrintedAcrossARow) {
 }
 
 // A colour of the palette is allowed below 3:1 only on the grounds the
-// design puts it on; anywhere else the 3:1 floor holds, and below its own
-// floor it is reported on its grounds too.
+// design puts it on, and only that colour: a grey a few steps lighter is
+// another colour, held to 3:1. Anywhere else the 3:1 floor holds, and below
+// its own floor it is reported on its grounds too.
 TEST_F(ScreenCheckTest, APaletteColourIsAllowedOnlyOnItsGrounds) {
   const Color grey = Color::rgb(0x9a, 0x9f, 0x92);
   const std::array<Color, 1> onWhite = {Color::whiteColor()};
@@ -337,18 +338,20 @@ TEST_F(ScreenCheckTest, APaletteColourIsAllowedOnlyOnItsGrounds) {
   const render::ScreenAllowances allowances{{}, colours};
   struct Case {
     const char* name;
+    Color text;
     Color ground;
     bool reported;
   };
   const Case cases[] = {
-      {"on white, as the design puts it", Color::whiteColor(), false},
-      {"on the screen's grey, where it was never meant", Color::rgb(0xf2, 0xf2, 0xf2), true},
-      {"on a darker grey, below its floor", Color::rgb(0xb0, 0xb0, 0xb0), true},
+      {"on white, as the design puts it", grey, Color::whiteColor(), false},
+      {"on the screen's grey, where it was never meant", grey, Color::rgb(0xf2, 0xf2, 0xf2), true},
+      {"on a darker grey, below its floor", grey, Color::rgb(0xb0, 0xb0, 0xb0), true},
+      {"a grey 5 steps lighter, on white", Color::rgb(0x9f, 0xa4, 0x97), Color::whiteColor(), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto card = box({20, 100, 280, 60}, c.ground);
-    card->addSubview(label("投保日期", {10, 10, 200, 30}, grey));
+    card->addSubview(label("投保日期", {10, 10, 200, 30}, c.text));
     page->view()->addSubview(card);
     Application::shared().layoutIfNeeded();
     const auto findings = render::checkScreen(allowances);

@@ -155,6 +155,55 @@ TEST_F(AnimationTest, BeginAndCommitCallTheDidStopCallbackWithTheName) {
   EXPECT_EQ(stops.size(), 2u);
 }
 
+// A fade and a slide are drawn on their way along their curve: each frame
+// further than the one before, the middle one where the curve puts it, and
+// the last one before the end at the end value (a last frame drawn short of
+// it would show a view a step away from where it comes to rest).
+TEST_F(AnimationTest, FramesRunAlongTheCurveToTheEndValue) {
+  struct Case {
+    const char* name;
+    AnimationOptions curve;
+    double halfway;  // the share of the way drawn at half the time
+  };
+  const Case cases[] = {
+      {"ease in and out", kAnimationOptionCurveEaseInOut, 0.5},
+      {"ease in", kAnimationOptionCurveEaseIn, 0.25},
+      {"ease out", kAnimationOptionCurveEaseOut, 0.75},
+      {"linear", kAnimationOptionCurveLinear, 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->setAlpha(1);
+    view->setCenter({0, 5});
+    View::animate(0.4, 0, c.curve, [&] {
+      view->setAlpha(0);
+      view->setCenter({100, 5});
+    });
+    // The share of the way each drawn frame has come, fade and slide alike.
+    auto way = [&] {
+      EXPECT_NEAR(1 - view->presentationAlpha(), view->presentationCenter().x / 100, 1e-9);
+      return view->presentationCenter().x / 100;
+    };
+    EXPECT_NEAR(way(), 0, 1e-9);
+    double before = 0;
+    for (int quarter = 1; quarter <= 3; ++quarter) {
+      run(0.1);
+      EXPECT_GT(way(), before) << "at " << quarter << " quarters";
+      before = way();
+      if (quarter == 2) {
+        EXPECT_NEAR(before, c.halfway, 1e-6);
+      }
+    }
+    run(0.099);
+    EXPECT_NEAR(way(), 1, 0.01) << "the last frame stops short of the end";
+    EXPECT_GT(way(), before);
+    run(0.002);
+    EXPECT_FALSE(view->hasAnimations());
+    EXPECT_EQ(view->presentationAlpha(), 0);
+    EXPECT_EQ(view->presentationCenter(), (Point{100, 5}));
+  }
+}
+
 TEST_F(AnimationTest, ChangesWithoutAnimationInterruptNothing) {
   std::optional<bool> done;
   View::animate(
