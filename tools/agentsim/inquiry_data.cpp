@@ -156,16 +156,19 @@ std::string dayDashed(int daysBack) {
   return format(localDay(daysBack), "%Y-%m-%d");
 }
 
-std::vector<Application> applicationsOf(SimDatabase& db, int64_t agentId, bool own) {
+std::optional<std::vector<Application>> applicationsOf(SimDatabase& db, int64_t agentId, bool own) {
   const std::string where = own ? "WHERE writer_id = ?" : "WHERE serving_id = ? AND writer_id <> ?";
   std::vector<SqlValue> values = {agentId};
   if (!own) values.push_back(agentId);
+  const auto rows = db.query(kApplicationColumns + where + " ORDER BY send_code", values);
+  if (!rows) return std::nullopt;
   std::vector<Application> out;
-  for (const auto& row : db.query(kApplicationColumns + where + " ORDER BY send_code", values)
-                             .value_or(std::vector<SqlRow>{}))
-    out.push_back(applicationOf(row));
-  if (own)
-    for (const auto& sale : salesOf(db, agentId)) out.push_back(saleApplication(db, agentId, sale));
+  for (const auto& row : *rows) out.push_back(applicationOf(row));
+  if (own) {
+    const auto sales = salesOf(db, agentId);
+    if (!sales) return std::nullopt;
+    for (const auto& sale : *sales) out.push_back(saleApplication(db, agentId, sale));
+  }
   std::stable_sort(out.begin(), out.end(), [](const Application& a, const Application& b) {
     return a.applyDay > b.applyDay;
   });
@@ -182,12 +185,12 @@ std::optional<Application> applicationFor(SimDatabase& db, int64_t agentId,
   return std::nullopt;
 }
 
-nlohmann::json problemItemsOf(SimDatabase& db, const std::string& sendCode) {
+std::optional<nlohmann::json> problemItemsOf(SimDatabase& db, const std::string& sendCode) {
+  const auto rows = db.query(
+      "SELECT members FROM problem_items WHERE send_code = ? ORDER BY position", {sendCode});
+  if (!rows) return std::nullopt;
   nlohmann::json items = nlohmann::json::array();
-  for (const auto& row : db.query("SELECT members FROM problem_items WHERE send_code = ?"
-                                  " ORDER BY position",
-                                  {sendCode})
-                             .value_or(std::vector<SqlRow>{}))
+  for (const auto& row : *rows)
     items.push_back(service::parseJson(textOf(row[0])).value_or(nlohmann::json::object()));
   readKeptDays(items, {"issueDate", "replyDeadline"});
   return items;

@@ -44,13 +44,15 @@ struct Application {
 };
 
 // The applications an agent may see: its own business (written by it) or
-// its associated business (served by it, written by another), newest first.
-std::vector<Application> applicationsOf(SimDatabase& db, int64_t agentId, bool own);
+// its associated business (served by it, written by another), newest first;
+// no value when they cannot be read.
+std::optional<std::vector<Application>> applicationsOf(SimDatabase& db, int64_t agentId, bool own);
 // One application visible to the agent (own or associated).
 std::optional<Application> applicationFor(SimDatabase& db, int64_t agentId,
                                           const std::string& sendCode);
-// The problem items of an application, in item order.
-nlohmann::json problemItemsOf(SimDatabase& db, const std::string& sendCode);
+// The problem items of an application, in item order; no value when they
+// cannot be read.
+std::optional<nlohmann::json> problemItemsOf(SimDatabase& db, const std::string& sendCode);
 
 // A page of rows: "pageNo" read as number or text (1 when missing or below
 // 1), pages of pageSize; the answer has "totalCount", "pageSize" and the

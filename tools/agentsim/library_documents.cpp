@@ -215,12 +215,11 @@ LibraryPage favouriteDocumentsPage(SimDatabase& db, int64_t agentId, int64_t pag
   return page;
 }
 
-std::optional<nlohmann::json> libraryDocument(SimDatabase& db, int64_t agentId,
-                                              const std::string& docsId) {
+LibraryDocument libraryDocument(SimDatabase& db, int64_t agentId, const std::string& docsId) {
   auto row = db.queryRow(std::string("SELECT ") + kRowColumns +
                              ", d.content FROM library_documents d WHERE d.docs_id = ?",
                          {docsId});
-  if (!row) return std::nullopt;
+  if (!row) return {};
   nlohmann::json doc = rowOf(*row);
   if (!isNull((*row)[5])) doc["content"] = textOf((*row)[5]);
   doc["collect"] =
@@ -233,10 +232,11 @@ std::optional<nlohmann::json> libraryDocument(SimDatabase& db, int64_t agentId,
       "SELECT file_id, file_name, source_name FROM library_attachments WHERE docs_id = ?"
       " ORDER BY position",
       {docsId});
-  for (const auto& f : files.value_or(std::vector<SqlRow>()))
+  if (!files) return {std::nullopt, true};
+  for (const auto& f : *files)
     doc["attachList"].push_back(
         {{"fileId", textOf(f[0])}, {"fileName", textOf(f[1])}, {"sourceName", textOf(f[2])}});
-  return doc;
+  return {std::move(doc)};
 }
 
 std::optional<bool> toggleFavouriteDocument(SimDatabase& db, int64_t agentId,

@@ -30,9 +30,13 @@ std::optional<LibraryPage> libraryPage(SimDatabase& db, const std::string& docsT
 // One page of the agent's favourites, in the order they were marked.
 LibraryPage favouriteDocumentsPage(SimDatabase& db, int64_t agentId, int64_t pageNo);
 // The whole document with "content", "collect" (1 or 0 for that agent) and
-// "attachList"; no value for an unknown id.
-std::optional<nlohmann::json> libraryDocument(SimDatabase& db, int64_t agentId,
-                                              const std::string& docsId);
+// "attachList"; no document for an unknown id, and readFailed (no document)
+// when its attachments cannot be read.
+struct LibraryDocument {
+  std::optional<nlohmann::json> doc;
+  bool readFailed = false;
+};
+LibraryDocument libraryDocument(SimDatabase& db, int64_t agentId, const std::string& docsId);
 // Marks the document a favourite of the agent, or takes the mark away; no
 // value for an unknown id, else whether it is now marked.
 std::optional<bool> toggleFavouriteDocument(SimDatabase& db, int64_t agentId,

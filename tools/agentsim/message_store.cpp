@@ -96,11 +96,13 @@ MessagePage pageOf(SimDatabase& db, const std::string& where, const std::string&
   return page;
 }
 
-int64_t unreadOf(SimDatabase& db, int64_t agentId, const char* column, const std::string& code) {
+std::optional<int64_t> unreadOf(SimDatabase& db, int64_t agentId, const char* column,
+                                const std::string& code) {
   auto row = db.queryRow(std::string("SELECT COUNT(*) FROM messages WHERE agent_id = ? AND ") +
                              column + " = ? AND unread = 1 AND deleted = 0",
                          {agentId, code});
-  return row ? integerOf((*row)[0]) : 0;
+  if (!row) return std::nullopt;
+  return integerOf((*row)[0]);
 }
 
 nlohmann::json countEntry(const std::string& type, int64_t count) {
@@ -267,27 +269,34 @@ MessagePage favouritePage(SimDatabase& db, int64_t agentId, int64_t pageNo) {
                 {agentId}, pageNo);
 }
 
-nlohmann::json typeCounts(SimDatabase& db, int64_t agentId) {
+std::optional<nlohmann::json> typeCounts(SimDatabase& db, int64_t agentId) {
   nlohmann::json list = nlohmann::json::array();
-  for (const char* type : kCountOrder)
-    list.push_back(countEntry(type, unreadOf(db, agentId, "type", type)));
+  for (const char* type : kCountOrder) {
+    const auto unread = unreadOf(db, agentId, "type", type);
+    if (!unread) return std::nullopt;
+    list.push_back(countEntry(type, *unread));
+  }
   return list;
 }
 
-nlohmann::json categoryCounts(SimDatabase& db, int64_t agentId, const std::string& parentType) {
+std::optional<nlohmann::json> categoryCounts(SimDatabase& db, int64_t agentId,
+                                             const std::string& parentType) {
   nlohmann::json list = nlohmann::json::array();
-  for (const auto& c : messageCategories())
-    if (parentType == c.parentType)
-      list.push_back(countEntry(c.type, unreadOf(db, agentId, "category", c.type)));
+  for (const auto& c : messageCategories()) {
+    if (parentType != c.parentType) continue;
+    const auto unread = unreadOf(db, agentId, "category", c.type);
+    if (!unread) return std::nullopt;
+    list.push_back(countEntry(c.type, *unread));
+  }
   return list;
 }
 
-std::optional<int64_t> unreadTotal(SimDatabase& db, int64_t agentId) {
+std::optional<int64_t> unreadTotal(SimDatabase& db, int64_t agentId, int64_t ownFigure) {
   auto row = db.queryRow(
       "SELECT COUNT(*), COALESCE(SUM(unread * (1 - deleted)), 0) FROM messages WHERE agent_id = ?",
       {agentId});
-  if (!row || integerOf((*row)[0]) == 0) return std::nullopt;
-  return integerOf((*row)[1]);
+  if (!row) return std::nullopt;
+  return integerOf((*row)[0]) == 0 ? ownFigure : integerOf((*row)[1]);
 }
 
 std::optional<nlohmann::json> openMessage(SimDatabase& db, int64_t agentId, int64_t messageId) {

@@ -32,12 +32,14 @@ MessagePage messagePage(SimDatabase& db, int64_t agentId, const std::string& typ
 MessagePage favouritePage(SimDatabase& db, int64_t agentId, int64_t pageNo);
 
 // The unread counts of the hub's types, or of one type's categories, as
-// "messageList" entries {"messageType", "messageTypeName", "newMessageCount"}.
-nlohmann::json typeCounts(SimDatabase& db, int64_t agentId);
-nlohmann::json categoryCounts(SimDatabase& db, int64_t agentId, const std::string& parentType);
-// The sum of the agent's unread messages; no value when the agent has no
-// messages in the store.
-std::optional<int64_t> unreadTotal(SimDatabase& db, int64_t agentId);
+// "messageList" entries {"messageType", "messageTypeName", "newMessageCount"};
+// no value when they cannot be read (never a count of 0 for it).
+std::optional<nlohmann::json> typeCounts(SimDatabase& db, int64_t agentId);
+std::optional<nlohmann::json> categoryCounts(SimDatabase& db, int64_t agentId,
+                                             const std::string& parentType);
+// The sum of the agent's unread messages, or ownFigure when the agent has no
+// messages in the store; no value when the store cannot be read.
+std::optional<int64_t> unreadTotal(SimDatabase& db, int64_t agentId, int64_t ownFigure);
 
 // One message of the agent (with its attachments), marked read; no value
 // when it is not the agent's or was deleted.

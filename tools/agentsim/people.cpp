@@ -74,22 +74,24 @@ bool seedPeople(SimDatabase& db) {
          insertPeople(db, 4300000000123, PersonKind::kOnline, 1, 690001, 13);
 }
 
-nlohmann::json peoplePage(SimDatabase& db, int64_t agentId, PersonKind kind, int64_t pageNo) {
+std::optional<nlohmann::json> peoplePage(SimDatabase& db, int64_t agentId, PersonKind kind,
+                                         int64_t pageNo) {
   constexpr int64_t kPageSize = 10;
   if (pageNo < 1) pageNo = 1;
   nlohmann::json list = nlohmann::json::array();
-  int64_t total = 0;
-  if (auto row = db.queryRow("SELECT COUNT(*) FROM people WHERE agent_id = ? AND kind = ?",
-                             {agentId, std::string(kindName(kind))}))
-    total = integerOf((*row)[0]);
+  auto count = db.queryRow("SELECT COUNT(*) FROM people WHERE agent_id = ? AND kind = ?",
+                           {agentId, std::string(kindName(kind))});
+  if (!count) return std::nullopt;
+  const int64_t total = integerOf((*count)[0]);
   if (pageNo <= total / kPageSize + 1) {
     auto rows = db.query(
         "SELECT real_name, gender, user_name, birthday, age, prem_sum, user_id FROM people "
         "WHERE agent_id = ? AND kind = ? ORDER BY position LIMIT ? OFFSET ?",
         {agentId, std::string(kindName(kind)), kPageSize, (pageNo - 1) * kPageSize});
+    if (!rows) return std::nullopt;
     static const char* const keys[] = {"realName", "gender",  "userName", "birthday",
                                        "age",      "premSum", "userId"};
-    for (const auto& row : rows.value_or(std::vector<SqlRow>{})) {
+    for (const auto& row : *rows) {
       nlohmann::json person = nlohmann::json::object();
       for (size_t i = 0; i < 7 && i < row.size(); ++i) {
         // A missing birthday is left out (and the age with it); a missing
@@ -103,7 +105,7 @@ nlohmann::json peoplePage(SimDatabase& db, int64_t agentId, PersonKind kind, int
       list.push_back(person);
     }
   }
-  return {
+  return nlohmann::json{
       {"customerList", list}, {"totalCount", total}, {"pageNo", pageNo}, {"pageSize", kPageSize}};
 }
 

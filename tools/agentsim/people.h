@@ -22,8 +22,9 @@ bool seedPeople(SimDatabase& db);
 // One page (from 1, 10 a page) of the agent's people of that kind under
 // "customerList"
 // ({realName, gender, userName, birthday, age, premSum, userId}) and their
-// total.
-nlohmann::json peoplePage(SimDatabase& db, int64_t agentId, PersonKind kind, int64_t pageNo);
+// total; no value when they cannot be read.
+std::optional<nlohmann::json> peoplePage(SimDatabase& db, int64_t agentId, PersonKind kind,
+                                         int64_t pageNo);
 
 // The index of the agent's person of that kind and id (from 0); no value
 // when there is none.

@@ -94,19 +94,22 @@ bool seedPersonFavourites(SimDatabase& db) {
   return true;
 }
 
-int64_t favouriteTotal(SimDatabase& db, int64_t userId) {
+std::optional<int64_t> favouriteTotal(SimDatabase& db, int64_t userId) {
   auto row = db.queryRow("SELECT COUNT(*) FROM person_favourites WHERE user_id = ?", {userId});
-  return row ? integerOf((*row)[0]) : 0;
+  if (!row) return std::nullopt;
+  return integerOf((*row)[0]);
 }
 
-nlohmann::json favouritesPage(SimDatabase& db, int64_t userId, int64_t pageNo, int64_t pageSize) {
+std::optional<nlohmann::json> favouritesPage(SimDatabase& db, int64_t userId, int64_t pageNo,
+                                             int64_t pageSize) {
   nlohmann::json list = nlohmann::json::array();
   if (pageNo < 1) pageNo = 1;
   auto rows = db.query(
       "SELECT product_id, collected_time FROM person_favourites WHERE user_id = ?"
       " ORDER BY position LIMIT ? OFFSET ?",
       {userId, pageSize, (pageNo - 1) * pageSize});
-  for (const auto& r : rows.value_or(std::vector<SqlRow>{})) {
+  if (!rows) return std::nullopt;
+  for (const auto& r : *rows) {
     auto product = productJson(db, integerOf(r[0]));
     if (!product) continue;
     (*product)["collectedTime"] = relativeDayText(textOf(r[1]));

@@ -18,8 +18,9 @@ bool seedPersonFavourites(SimDatabase& db);
 
 // How many favourites the person keeps, and a page of them (from 1) as
 // "5025" lists them: the catalogue's product with the day it was kept
-// ("collectedTime").
-int64_t favouriteTotal(SimDatabase& db, int64_t userId);
-nlohmann::json favouritesPage(SimDatabase& db, int64_t userId, int64_t pageNo, int64_t pageSize);
+// ("collectedTime"); no value when they cannot be read.
+std::optional<int64_t> favouriteTotal(SimDatabase& db, int64_t userId);
+std::optional<nlohmann::json> favouritesPage(SimDatabase& db, int64_t userId, int64_t pageNo,
+                                             int64_t pageSize);
 
 }  // namespace agentsim

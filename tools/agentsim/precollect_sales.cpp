@@ -48,14 +48,15 @@ std::string deviceStage(const std::string& state, double paidAt) {
   return kSalePrepaid;
 }
 
-std::vector<Sale> deviceSales(SimDatabase& db, int64_t agentId) {
+std::optional<std::vector<Sale>> deviceSales(SimDatabase& db, int64_t agentId) {
   std::vector<Sale> sales;
   auto rows = db.query(
       "SELECT policy_id, send_code, real_name, certi_code, insured_name, insured_certi,"
       " product_name, charge_text, prem, time, state, paid_time FROM payment_applications"
       " WHERE agent_id = ? ORDER BY policy_id DESC",
       {agentId});
-  for (const auto& r : rows.value_or(std::vector<SqlRow>{})) {
+  if (!rows) return std::nullopt;
+  for (const auto& r : *rows) {
     Sale s;
     s.policyId = integerOf(r[0]);
     s.sendCode = textOf(r[1]);
@@ -93,13 +94,14 @@ void dateEarlierSale(Sale& sale, const std::string& time) {
   if (sale.stage == kSalePrepaid) sale.paidDay = worldDayText(daysBack);
 }
 
-std::vector<Sale> earlierSales(SimDatabase& db, int64_t agentId) {
+std::optional<std::vector<Sale>> earlierSales(SimDatabase& db, int64_t agentId) {
   std::vector<Sale> sales;
   auto rows = db.query(
       "SELECT policy_id, send_code, real_name, insured_name, product_name, charge_text, prem,"
       " time, state_desc FROM precollect_applications WHERE agent_id = ? ORDER BY policy_id",
       {agentId});
-  for (const auto& r : rows.value_or(std::vector<SqlRow>{})) {
+  if (!rows) return std::nullopt;
+  for (const auto& r : *rows) {
     Sale s;
     s.policyId = integerOf(r[0]);
     s.sendCode = textOf(r[1]);
@@ -167,20 +169,22 @@ std::string saleNumber(const std::string& compactDay, int64_t serial) {
   return "YS" + compactDay + digits;
 }
 
-std::vector<Sale> salesOf(SimDatabase& db, int64_t agentId) {
+std::optional<std::vector<Sale>> salesOf(SimDatabase& db, int64_t agentId) {
   auto sales = deviceSales(db, agentId);
-  for (auto& earlier : earlierSales(db, agentId)) sales.push_back(std::move(earlier));
+  auto earlier = earlierSales(db, agentId);
+  if (!sales || !earlier) return std::nullopt;
+  for (auto& sale : *earlier) sales->push_back(std::move(sale));
   return sales;
 }
 
 std::optional<Sale> saleByPolicyId(SimDatabase& db, int64_t agentId, int64_t policyId) {
-  for (auto& sale : salesOf(db, agentId))
+  for (auto& sale : salesOf(db, agentId).value_or(std::vector<Sale>{}))
     if (sale.policyId == policyId) return std::move(sale);
   return std::nullopt;
 }
 
 std::optional<Sale> saleBySendCode(SimDatabase& db, int64_t agentId, const std::string& sendCode) {
-  for (auto& sale : salesOf(db, agentId))
+  for (auto& sale : salesOf(db, agentId).value_or(std::vector<Sale>{}))
     if (sale.sendCode == sendCode) return std::move(sale);
   return std::nullopt;
 }

@@ -47,8 +47,9 @@ struct Sale {
 std::string saleNumber(const std::string& compactDay, int64_t serial);
 
 // The agent's sales, those made on the device newest first, then the
-// earlier ones newest first.
-std::vector<Sale> salesOf(SimDatabase& db, int64_t agentId);
+// earlier ones newest first; no value when they cannot be read. One sale by
+// its number: no value when there is none (or the sales cannot be read).
+std::optional<std::vector<Sale>> salesOf(SimDatabase& db, int64_t agentId);
 std::optional<Sale> saleByPolicyId(SimDatabase& db, int64_t agentId, int64_t policyId);
 std::optional<Sale> saleBySendCode(SimDatabase& db, int64_t agentId, const std::string& sendCode);
 

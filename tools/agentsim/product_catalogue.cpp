@@ -74,9 +74,10 @@ std::string viewTime(int i) {
   return relativeDay(1 + i % 28, text);
 }
 
-nlohmann::json customerRows(const std::optional<std::vector<SqlRow>>& rows) {
+std::optional<nlohmann::json> customerRows(const std::optional<std::vector<SqlRow>>& rows) {
+  if (!rows) return std::nullopt;
   nlohmann::json list = nlohmann::json::array();
-  for (const auto& r : rows.value_or(std::vector<SqlRow>{}))
+  for (const auto& r : *rows)
     list.push_back({{"userId", integerOf(r[0])},
                     {"userName", textOf(r[1])},
                     {"realName", textOf(r[2])},
@@ -90,7 +91,8 @@ constexpr const char* kCustomerQuery =
 
 }  // namespace
 
-nlohmann::json productFavourites(SimDatabase& db, int64_t productId, int64_t agentId) {
+std::optional<nlohmann::json> productFavourites(SimDatabase& db, int64_t productId,
+                                                int64_t agentId) {
   // Listed as keeping it only while it is among her favourites.
   return customerRows(db.query(std::string(kCustomerQuery) +
                                    " AND user_id IN (SELECT user_id FROM person_favourites"
@@ -99,8 +101,8 @@ nlohmann::json productFavourites(SimDatabase& db, int64_t productId, int64_t age
                                {productId, agentId}));
 }
 
-nlohmann::json productViewersPage(SimDatabase& db, int64_t productId, int64_t agentId, int64_t page,
-                                  int64_t pageSize) {
+std::optional<nlohmann::json> productViewersPage(SimDatabase& db, int64_t productId,
+                                                 int64_t agentId, int64_t page, int64_t pageSize) {
   return customerRows(db.query(std::string(kCustomerQuery) + " ORDER BY user_id LIMIT ? OFFSET ?",
                                {productId, agentId, pageSize, (page - 1) * pageSize}));
 }

@@ -31,10 +31,12 @@ std::optional<nlohmann::json> productsWhere(SimDatabase& db, const char* column,
 
 // The agent's customers of a product ({userId, userName, realName,
 // viewTime}): those who viewed it and keep it among their favourites
-// (person_favourites.h), or a page of those who viewed it.
-nlohmann::json productFavourites(SimDatabase& db, int64_t productId, int64_t agentId);
-nlohmann::json productViewersPage(SimDatabase& db, int64_t productId, int64_t agentId, int64_t page,
-                                  int64_t pageSize);
+// (person_favourites.h), or a page of those who viewed it; no value when
+// they cannot be read.
+std::optional<nlohmann::json> productFavourites(SimDatabase& db, int64_t productId,
+                                                int64_t agentId);
+std::optional<nlohmann::json> productViewersPage(SimDatabase& db, int64_t productId,
+                                                 int64_t agentId, int64_t page, int64_t pageSize);
 
 // The products' detail pages: /vek/product/detail?productId=N.
 void addProductPages(httplib::Server& server, SimDatabase& db);

@@ -21,7 +21,9 @@ namespace payment_list_test {
 // The pre-collection list ("5098") as the server answers it.
 nlohmann::json preCollectionList(SimDatabase& db, int64_t agentId) {
   auto list = nlohmann::json::array();
-  for (const auto& sale : salesOf(db, agentId)) list.push_back(precollectRow(sale));
+  const auto sales = salesOf(db, agentId);
+  EXPECT_TRUE(sales) << "the sales of " << agentId << " were not read";
+  for (const auto& sale : sales.value_or(std::vector<Sale>{})) list.push_back(precollectRow(sale));
   return list;
 }
 

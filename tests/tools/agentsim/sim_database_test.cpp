@@ -215,9 +215,17 @@ TEST_F(SimDatabaseReads, AFailedWriteOfAPaymentCodeIsAFailure) {
 }
 
 // A list whose rows cannot be read is answered as a failure, never as an
-// empty list that would tell the agent she has nothing: each code's table is
-// moved away (its statements then fail), and then back.
+// empty list or a count of 0 that would tell the agent she has nothing: each
+// code's table is moved away (its statements then fail), and then back.
 TEST_F(SimDatabaseReads, AListThatCannotBeReadIsAFailureNotAnEmptyList) {
+  // One of agent01's applications with its problem items, and a library
+  // document with attachments.
+  const auto item = db_->queryRow(
+      "SELECT p.send_code, p.item_id FROM problem_items p JOIN applications a"
+      " ON a.send_code = p.send_code WHERE a.writer_id = 1024 ORDER BY p.send_code LIMIT 1");
+  const auto document = db_->queryRow("SELECT docs_id FROM library_attachments LIMIT 1");
+  ASSERT_TRUE(item && document);
+  const std::string sendCode = textOf((*item)[0]);
   struct Case {
     const char* code;
     nlohmann::json body;
@@ -239,6 +247,24 @@ TEST_F(SimDatabaseReads, AListThatCannotBeReadIsAFailureNotAnEmptyList) {
       {"5057", {{"pageNo", "1"}}, "library_favourites"},
       {"5019", nlohmann::json::object(), "promotions"},
       {"5066", {{"agentCode", "A0001"}, {"isPerson", "1"}, {"pageNO", "1"}}, "payment_policies"},
+      {"5008", {{"pageNo", "1"}}, "people"},
+      {"5052", {{"pageNo", "1"}}, "people"},
+      {"5025", {{"customerId", "660001"}, {"pageNo", "1"}}, "person_favourites"},
+      {"5098", nlohmann::json::object(), "payment_applications"},
+      {"5098", nlohmann::json::object(), "precollect_applications"},
+      {"5082", {{"typeId", 3}}, "precollect_applications"},
+      {"5058", {{"userAgentCode", "A0001"}, {"isPersonal", "1"}, {"pageNo", "1"}}, "applications"},
+      {"5058",
+       {{"userAgentCode", "A0001"}, {"isPersonal", "1"}, {"pageNo", "1"}},
+       "payment_applications"},
+      {"5067", {{"sendCode", sendCode}}, "problem_items"},
+      {"5068", {{"sendCode", sendCode}, {"itemId", textOf((*item)[1])}}, "problem_items"},
+      {"5013", {{"productId", "1001"}, {"pageNo", "1"}}, "product_customers"},
+      {"5027", {{"productId", "1001"}}, "product_customers"},
+      {"5055", {{"docsId", textOf((*document)[0])}}, "library_attachments"},
+      {"5035", {{"messageTypeId", "001"}}, "messages"},
+      {"5035", {{"messageTypeId", "006"}}, "messages"},
+      {"5065", nlohmann::json::object(), "messages"},
   };
   // An answer's code, sent as a number or as its text.
   auto codeOf = [](const nlohmann::json& answer) {
@@ -325,8 +351,8 @@ TEST(OlderDatabaseDays, KeepTheirDaysOnceOpened) {
     SCOPED_TRACE(movedOn);
     ASSERT_TRUE(setSimClock(1804708800 + movedOn));
     const auto favourites = favouritesPage(*db, 660001, 1, 10);
-    ASSERT_FALSE(favourites.empty());
-    EXPECT_EQ(favourites[0]["collectedTime"], collected);
+    ASSERT_TRUE(favourites && !favourites->empty());
+    EXPECT_EQ((*favourites)[0]["collectedTime"], collected);
     const auto application = applicationFor(*db, 1024, sendCode);
     ASSERT_TRUE(application);
     EXPECT_EQ(application->members["applyDate"], applied);

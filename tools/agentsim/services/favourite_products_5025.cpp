@@ -15,9 +15,11 @@ nlohmann::json favouriteProducts(SimDatabase& db, const ServiceCall& call) {
   if (!anyPersonIndex(db, agent->agentId, id)) return refused("未查询到客户信息");
   int64_t pageNo = service::integerValue(service::member(call.body, "pageNo"));
   if (pageNo < 1) pageNo = 1;
-  return accepted({{"productList", favouritesPage(db, id, pageNo, kPageSize)},
-                   {"pageSize", kPageSize},
-                   {"totalCount", favouriteTotal(db, id)}});
+  auto total = favouriteTotal(db, id);
+  auto page = favouritesPage(db, id, pageNo, kPageSize);
+  if (!total || !page) return refused(kReadFailed);
+  return accepted(
+      {{"productList", std::move(*page)}, {"pageSize", kPageSize}, {"totalCount", *total}});
 }
 
 }  // namespace agentsim

@@ -12,11 +12,12 @@ nlohmann::json insuranceList(SimDatabase& db, const ServiceCall& call) {
   if (!agent) return refused(kSignInAgain);
   const int64_t typeId = service::integerValue(service::member(call.body, "typeId"));
   if (typeId < 1 || typeId > 5) return refused("投保状态有误");
-  nlohmann::json list = nlohmann::json::array();
-  for (const auto& sale : salesOf(db, agent->agentId))
-    if (managementTab(sale) == typeId) list.push_back(managementRow(sale));
+  const auto sales = salesOf(db, agent->agentId);
   auto applications = insuranceApplicationsOf(db, agent->agentId, typeId);
-  if (!applications) return refused(kReadFailed);
+  if (!sales || !applications) return refused(kReadFailed);
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& sale : *sales)
+    if (managementTab(sale) == typeId) list.push_back(managementRow(sale));
   for (auto& application : *applications) list.push_back(std::move(application));
   return accepted({{"insuranceList", std::move(list)}});
 }

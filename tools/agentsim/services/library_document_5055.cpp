@@ -7,9 +7,10 @@ namespace agentsim {
 nlohmann::json libraryDocumentDetail(SimDatabase& db, const ServiceCall& call) {
   auto agent = signedInAgent(db, call);
   if (!agent) return refused(kSignInAgain);
-  auto doc = libraryDocument(db, agent->agentId, bodyText(call, "docsId"));
-  if (!doc) return refused("资料不存在");
-  return accepted({{"doc", *doc}});
+  auto document = libraryDocument(db, agent->agentId, bodyText(call, "docsId"));
+  if (document.readFailed) return refused(kReadFailed);
+  if (!document.doc) return refused("资料不存在");
+  return accepted({{"doc", std::move(*document.doc)}});
 }
 
 }  // namespace agentsim

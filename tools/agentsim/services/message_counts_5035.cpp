@@ -9,7 +9,7 @@ nlohmann::json messageCounts(SimDatabase& db, const ServiceCall& call) {
   auto agent = signedInAgent(db, call);
   if (!agent) return refused(kSignInAgain);
   const std::string typeId = bodyText(call, "messageTypeId");
-  nlohmann::json list;
+  std::optional<nlohmann::json> list;
   if (typeId == "001") {
     list = typeCounts(db, agent->agentId);
   } else if (typeId == "006" || typeId == "007" || typeId == "008") {
@@ -17,7 +17,9 @@ nlohmann::json messageCounts(SimDatabase& db, const ServiceCall& call) {
   } else {
     return refused("消息类型不存在");
   }
-  auto answer = accepted({{"totalCount", std::to_string(list.size())}, {"messageList", list}});
+  if (!list) return refused(kReadFailed);
+  auto answer =
+      accepted({{"totalCount", std::to_string(list->size())}, {"messageList", std::move(*list)}});
   answer["code"] = "200";  // this service sends its code as a text
   return answer;
 }

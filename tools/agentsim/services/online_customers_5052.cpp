@@ -8,8 +8,10 @@ namespace agentsim {
 nlohmann::json onlineCustomers(SimDatabase& db, const ServiceCall& call) {
   auto agent = signedInAgent(db, call);
   if (!agent) return refused(kSignInAgain);
-  return accepted(peoplePage(db, agent->agentId, PersonKind::kOnline,
-                             service::integerValue(service::member(call.body, "pageNo"))));
+  auto page = peoplePage(db, agent->agentId, PersonKind::kOnline,
+                         service::integerValue(service::member(call.body, "pageNo")));
+  if (!page) return refused(kReadFailed);
+  return accepted(std::move(*page));
 }
 
 }  // namespace agentsim

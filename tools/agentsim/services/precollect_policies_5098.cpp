@@ -9,8 +9,10 @@ nlohmann::json precollectPolicies(SimDatabase& db, const ServiceCall& call) {
   auto agent = signedInAgent(db, call);
   if (!agent) return refused(kSignInAgain);
   // Those made on the device first, then the earlier ones.
+  const auto sales = salesOf(db, agent->agentId);
+  if (!sales) return refused(kReadFailed);
   nlohmann::json list = nlohmann::json::array();
-  for (const auto& sale : salesOf(db, agent->agentId)) list.push_back(precollectRow(sale));
+  for (const auto& sale : *sales) list.push_back(precollectRow(sale));
   return accepted({{"policyList", std::move(list)}});
 }
 

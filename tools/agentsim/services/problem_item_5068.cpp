@@ -11,7 +11,9 @@ nlohmann::json problemItem(SimDatabase& db, const ServiceCall& call) {
   const std::string sendCode = bodyText(call, "sendCode");
   if (!applicationFor(db, agent->agentId, sendCode)) return refused("未查询到该投保单");
   const std::string itemId = bodyText(call, "itemId");
-  for (auto item : problemItemsOf(db, sendCode)) {
+  auto items = problemItemsOf(db, sendCode);
+  if (!items) return refused(kReadFailed);
+  for (auto item : *items) {
     if (service::textValue(service::member(item, "itemId")) != itemId) continue;
     item["code"] = "200";
     item["message"] = "成功";

@@ -11,7 +11,9 @@ nlohmann::json problemItems(SimDatabase& db, const ServiceCall& call) {
   const std::string sendCode = bodyText(call, "sendCode");
   if (sendCode.empty()) return refused("请输入投保单号");
   if (!applicationFor(db, agent->agentId, sendCode)) return refused("未查询到该投保单");
-  return {{"code", "200"}, {"message", "成功"}, {"problemList", problemItemsOf(db, sendCode)}};
+  auto items = problemItemsOf(db, sendCode);
+  if (!items) return refused(kReadFailed);
+  return {{"code", "200"}, {"message", "成功"}, {"problemList", std::move(*items)}};
 }
 
 }  // namespace agentsim

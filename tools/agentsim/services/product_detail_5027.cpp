@@ -10,9 +10,11 @@ nlohmann::json productDetail(SimDatabase& db, const ServiceCall& call) {
   if (!agent) return refused(kSignInAgain);
   const int64_t id = service::integerValue(service::member(call.body, "productId"));
   if (!productJson(db, id)) return refused("产品不存在");
+  auto keepers = productFavourites(db, id, agent->agentId);
+  if (!keepers) return refused(kReadFailed);
   return accepted({{"productId", id},
                    {"detailUrl", "/product/detail?productId=" + std::to_string(id)},
-                   {"recordVOs", productFavourites(db, id, agent->agentId)}});
+                   {"recordVOs", std::move(*keepers)}});
 }
 
 }  // namespace agentsim

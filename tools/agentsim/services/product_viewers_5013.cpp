@@ -11,8 +11,9 @@ nlohmann::json productViewers(SimDatabase& db, const ServiceCall& call) {
   if (!agent) return refused(kSignInAgain);
   constexpr int64_t kPageSize = 10;
   const int64_t id = service::integerValue(service::member(call.body, "productId"));
-  return accepted({{"userViewList",
-                    productViewersPage(db, id, agent->agentId, requestedPage(call), kPageSize)}});
+  auto viewers = productViewersPage(db, id, agent->agentId, requestedPage(call), kPageSize);
+  if (!viewers) return refused(kReadFailed);
+  return accepted({{"userViewList", std::move(*viewers)}});
 }
 
 }  // namespace agentsim

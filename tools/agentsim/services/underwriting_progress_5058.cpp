@@ -14,8 +14,10 @@ nlohmann::json underwritingProgress(SimDatabase& db, const ServiceCall& call) {
   const bool own = readsTrue(service::member(call.body, "isPersonal"));
   const std::string start = bodyText(call, "startDate");
   const std::string end = bodyText(call, "endDate");
+  const auto applications = applicationsOf(db, agent->agentId, own);
+  if (!applications) return refused(kReadFailed);
   nlohmann::json rows = nlohmann::json::array();
-  for (const auto& application : applicationsOf(db, agent->agentId, own)) {
+  for (const auto& application : *applications) {
     if (!start.empty() && application.applyDay < start) continue;
     if (!end.empty() && application.applyDay > end) continue;
     rows.push_back(application.members);

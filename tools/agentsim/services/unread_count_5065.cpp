@@ -8,8 +8,9 @@ namespace agentsim {
 nlohmann::json unreadCount(SimDatabase& db, const ServiceCall& call) {
   auto agent = signedInAgent(db, call);
   if (!agent) return refused(kSignInAgain);
-  return accepted(
-      {{"agentMessageCount", unreadTotal(db, agent->agentId).value_or(agent->unreadCount)}});
+  const auto unread = unreadTotal(db, agent->agentId, agent->unreadCount);
+  if (!unread) return refused(kReadFailed);
+  return accepted({{"agentMessageCount", *unread}});
 }
 
 }  // namespace agentsim
