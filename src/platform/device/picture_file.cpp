@@ -180,8 +180,10 @@ ui::ImagePtr readPicture(const std::filesystem::path& file, int maxSide, std::st
     tooLarge = true;
     return nullptr;
   }
-  const LocalFile whole =
-      head.cut ? readOpenedLocalFile(opened, file, static_cast<size_t>(cap)) : head;
+  // The rest of a PNG past its head, within the pictures' bound.
+  LocalFile longer;
+  if (head.cut) longer = readOpenedLocalFile(opened, file, static_cast<size_t>(cap));
+  const LocalFile& whole = head.cut ? longer : head;
   if (!whole.read()) {
     why = whole.tooLarge ? "larger than " + std::to_string(cap) + " bytes" : "cannot be read";
     return nullptr;
