@@ -39,5 +39,5 @@ class KXQSurveyViewController : public UINavigationExtends, public platform::ui:
   void hideOverlay();
 
   std::shared_ptr<platform::ui::WebView> webObj_;
-  kit::PageOverlay pageOverlay_;
+  kit::PageOverlay pageOverlay_{*this};
 };

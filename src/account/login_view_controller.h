@@ -76,6 +76,6 @@ class LoginViewController : public platform::ui::ViewController,
   // A tap waits for the app's authentication: further taps add nothing.
   bool waitingForAuthentication_ = false;
   // Up from a tap on 登录 until the app's authentication has answered.
-  kit::PageOverlay authenticationOverlay_;
+  kit::PageOverlay authenticationOverlay_{*this};
   kit::Requests requests_{*this};  // last: it goes first
 };

@@ -86,6 +86,6 @@ class MoreViewController : public UINavigationExtends,
   std::shared_ptr<platform::ui::Label> descLabel_;
   // The upload's overlay (the session's), from the end of cropping to the
   // answer: the upload request takes it down with its own ending.
-  kit::PageOverlay uploadOverlay_;
+  kit::PageOverlay uploadOverlay_{*this};
   kit::Requests requests_{*this};  // last: it goes first
 };

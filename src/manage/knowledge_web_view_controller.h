@@ -31,5 +31,5 @@ class KnowledgeWebViewController : public UINavigationExtends,
 
   std::shared_ptr<Resouce> resouce_;
   std::shared_ptr<platform::ui::WebView> webView_;
-  kit::PageOverlay pageOverlay_;
+  kit::PageOverlay pageOverlay_{*this};
 };

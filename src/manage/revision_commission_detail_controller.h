@@ -49,5 +49,5 @@ class Revision_CommissionDetailController : public UINavigationExtends,
 
   CommissionListModel dataModel_;
   std::shared_ptr<platform::ui::WebView> commissDetaWeb_;
-  kit::PageOverlay webNetTip_;
+  kit::PageOverlay webNetTip_{*this};
 };

@@ -46,5 +46,5 @@ class InformationPageScreen : public UINavigationExtends, public platform::ui::W
   nlohmann::json resouceDic_ = nlohmann::json::object();
   std::string titleStr_;
   std::shared_ptr<platform::ui::WebView> webV_;
-  kit::PageOverlay overlay_;
+  kit::PageOverlay overlay_{*this};
 };

@@ -23,23 +23,14 @@ void OnlinePaymentController::loadData() {
 
 void OnlinePaymentController::showTip() {
   pageOverlay_.start("获取中,请稍候");
-  loading_ = true;
 }
 
 void OnlinePaymentController::hideTip() {
-  if (!loading_) return;
   pageOverlay_.finish();
-  loading_ = false;
-}
-
-void OnlinePaymentController::viewWillDisappear(bool animated) {
-  UINavigationExtends::viewWillDisappear(animated);
-  // Leaving before the page has ended takes its overlay along.
-  hideTip();
 }
 
 void OnlinePaymentController::webViewDidStartLoad(platform::ui::WebView&) {
-  if (!loading_) showTip();
+  if (!pageOverlay_.showing()) showTip();
 }
 
 void OnlinePaymentController::webViewDidFinishLoad(platform::ui::WebView&) {

@@ -10,14 +10,13 @@
 
 // "在线支付": the agent server's payment page of a gift-card order. Each page
 // load lays the overlay "获取中,请稍候" over the window, taken down when the
-// load ends or fails and when the screen goes away before that.
+// load ends or fails, and at once with the screen when it leaves before that.
 class OnlinePaymentController : public UINavigationExtends, public platform::ui::WebViewDelegate {
  public:
   void setPayUrlString(std::string url) { payUrlString_ = std::move(url); }
   const std::string& payUrlString() const { return payUrlString_; }
 
   void viewDidLoad() override;
-  void viewWillDisappear(bool animated) override;
   void loadData();
 
   void webViewDidStartLoad(platform::ui::WebView& view) override;
@@ -28,7 +27,7 @@ class OnlinePaymentController : public UINavigationExtends, public platform::ui:
   const std::shared_ptr<platform::ui::WebView>& payWebView() const { return payWebView_; }
   // The overlay of the page now loading (null between loads).
   std::shared_ptr<NetActivity> loadingTip() const {
-    return loading_ ? pageOverlay_.overlay() : nullptr;
+    return pageOverlay_.showing() ? pageOverlay_.overlay() : nullptr;
   }
 
  private:
@@ -37,6 +36,5 @@ class OnlinePaymentController : public UINavigationExtends, public platform::ui:
 
   std::string payUrlString_;
   std::shared_ptr<platform::ui::WebView> payWebView_;
-  kit::PageOverlay pageOverlay_;
-  bool loading_ = false;
+  kit::PageOverlay pageOverlay_{*this};
 };

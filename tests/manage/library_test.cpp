@@ -6,7 +6,9 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 
+#include "kit/net_activity.h"
 #include "manage/download_view_controller.h"
 #include "manage/knowledge_detail_view_controller.h"
 #include "manage/knowledge_download_view_controller.h"
@@ -20,6 +22,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/secure_store.h"
 #include "platform/foundation/settings.h"
+#include "platform/foundation/test_gate.h"
 #include "platform/net/http_request.h"
 #include "platform/net/resume_record.h"
 #include "platform/render/host_input.h"
@@ -32,6 +35,7 @@
 #include "platform/ui/pasteboard.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
+#include "platform/ui/web/page_build.h"
 #include "platform/ui/web/web_view.h"
 #include "service/download/attachment_files.h"
 #include "service/download/net_work_queue.h"
@@ -629,6 +633,25 @@ TEST_F(LearningLibrary, ALinkDownloadsIntoTheManagerAndTheFileOpensByItsExtensio
   manager->getResouce(again);
   ASSERT_TRUE(downloaded("3001"));
   EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+// Going back while a document's page is still read: its overlay goes with
+// the viewer at once, not over the screen sliding in, and the page read
+// after it brings none back.
+TEST_F(LearningLibrary, GoingBackWhileADocumentLoadsTakesItsOverlayAlong) {
+  auto record = download("3001", "guide.pdf");
+  ASSERT_TRUE(record);
+  auto viewer = std::make_shared<KnowledgeWebViewController>();
+  viewer->setResouce(record);
+  std::optional<platform::TestGate> held(std::in_place, platform::ui::kPageBuildGate);
+  stack()->pushViewController(viewer, false);
+  ASSERT_TRUE(waitFor([&] { return held->waiting() == 1; }));
+  EXPECT_TRUE(driver.isShowingText(KnowledgeWebViewController::kReadingText));
+  expectOverlayGoesWithScreenGoingBack(driver.find<NetActivity>());
+  held.reset();
+  driver.wait(1);
+  EXPECT_FALSE(driver.find<NetActivity>()) << "the late page brings none either";
+  EXPECT_FALSE(driver.frontAlert());
 }
 
 TEST_F(LearningLibrary, TheManagerLeavesOneStackForAnother) {

@@ -410,17 +410,17 @@ TEST_F(CouponWallet, BuyingGiftCardsOpensTheOrderPage) {
   EXPECT_FALSE(page->loadingTip());
   snapshot("products-order-page.png");
 
-  // Leaving while a page loads leaves no overlay behind.
+  // Going back while a page loads: its overlay goes with the page at once,
+  // not over the screen sliding in, and the late page brings none back.
   auto paying = platform::AnswerGate::forUrlContaining("&pay=1");
   ASSERT_TRUE(driver.tapLink("确认支付"));
-  EXPECT_TRUE(page->loadingTip());
-  stack()->popViewControllerAnimated(false);
-  driver.settle();
+  expectOverlayGoesWithScreenGoingBack(page->loadingTip());
   EXPECT_FALSE(page->loadingTip());
-  EXPECT_FALSE(driver.find<NetActivity>());
   paying.open();
   settleRequests();
+  driver.settle();
   EXPECT_FALSE(driver.find<NetActivity>()) << "the late page brings none either";
+  EXPECT_EQ(frontAlertText(), "") << "no late word";
 }
 
 // While the coupons are on their way the wallet says it is fetching them,

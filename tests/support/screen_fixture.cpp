@@ -140,6 +140,17 @@ void ScreenTest::SetUp() {
   platform::ui::Application::shared().layoutIfNeeded();
 }
 
+void ScreenTest::expectOverlayGoesWithScreenGoingBack(const std::shared_ptr<NetActivity>& overlay) {
+  ASSERT_TRUE(overlay);
+  driver.settle();
+  ASSERT_GT(overlay->presentationAlpha(), 0.99);
+  stack()->popViewControllerAnimated(true);
+  driver.wait(0.1);
+  EXPECT_LT(overlay->presentationAlpha(), 0.01) << "drawn over the arriving screen mid-slide";
+  EXPECT_FALSE(driver.find<NetActivity>());
+  EXPECT_TRUE(driver.tap(topOfStack()->view())) << "something lies over the screen below";
+}
+
 void ScreenTest::useScreenHeight(double points) {
   auto& settings = platform::Settings::shared();
   if (!heightBefore_) heightBefore_ = settings.text(platform::setting::kScreenHeight);

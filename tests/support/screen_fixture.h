@@ -21,6 +21,8 @@
 #include "support/wait_for.h"
 #include "tools/agentsim/agentsim_process.h"
 
+class NetActivity;
+
 namespace screentest {
 
 // A row of a leaving table: a registered screen, the request it sends as it
@@ -30,6 +32,7 @@ struct LeavingRow {
   const char* firstCode;
   nlohmann::json setup = nlohmann::json::object();
 };
+
 // Rows print, and their tests are named, by the screen's class name.
 void PrintTo(const LeavingRow& row, std::ostream* os);
 std::string leavingRowName(const ::testing::TestParamInfo<LeavingRow>& info);
@@ -127,6 +130,11 @@ class ScreenTest : public platform::ui::UiTest {
   // The screen is `points` high from now on in this test, and its window
   // with it (a 480-point phone); the height comes back after the test.
   void useScreenHeight(double points);
+
+  // Goes back from the top screen, animated, while `overlay` (its page's or
+  // request's, held up) is shown: the overlay is gone mid-slide, not drawn
+  // over the screen sliding in, and nothing lies over that screen.
+  void expectOverlayGoesWithScreenGoingBack(const std::shared_ptr<NetActivity>& overlay);
 
   // Opens the registered screen over a plain one, holds the request it sends
   // as it opens (serviceCode) at the gate and pops it: its request goes

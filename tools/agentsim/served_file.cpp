@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/foundation/local_file.h"
 #include "secrets.h"
 
 namespace agentsim {

@@ -7,6 +7,7 @@
 
 #include "platform/device/media_engine.h"
 #include "platform/foundation/limit_settings.h"
+#include "platform/foundation/local_file.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/plugin.h"
 #include "platform/foundation/run_loop.h"

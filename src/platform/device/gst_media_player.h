@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/device/media_player.h"
-#include "platform/foundation/local_file.h"
+#include "platform/foundation/local_fd.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/work_in_flight.h"
 

@@ -21,6 +21,7 @@
 
 #include "platform/device/pdf_page_protocol.h"
 #include "platform/foundation/background.h"
+#include "platform/foundation/local_file.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/plugin.h"
 

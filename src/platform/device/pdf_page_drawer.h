@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/foundation/local_file.h"
+#include "platform/foundation/local_fd.h"
 #include "platform/ui/image.h"
 
 namespace platform::device {

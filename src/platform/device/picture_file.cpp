@@ -1,11 +1,9 @@
 #include "platform/device/picture_file.h"
 
 #include <cairo.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <vector>
 
@@ -23,23 +21,6 @@ namespace {
 // A JPEG's frame header normally follows its metadata within the first
 // few hundred kilobytes (a camera's EXIF block and colour profile).
 constexpr size_t kJpegHeadBytes = 1 << 20;
-
-// Up to `most` bytes from the opened file's beginning; no value when it
-// cannot be read.
-std::optional<std::string> readHead(const LocalOpen& file, size_t most) {
-  std::string bytes(most, '\0');
-  size_t have = 0;
-  while (have < most) {
-    const ssize_t n =
-        ::pread(file.fd.get(), bytes.data() + have, most - have, static_cast<off_t>(have));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    have += static_cast<size_t>(n);
-  }
-  bytes.resize(have);
-  return bytes;
-}
 
 // The size that fits within maxSide on both sides, keeping the shape; a
 // picture already small enough keeps its own.
@@ -184,21 +165,30 @@ ui::ImagePtr readPicture(const std::filesystem::path& file, int maxSide, std::st
     why = opened.tooLarge ? "larger than " + std::to_string(cap) + " bytes" : "cannot be read";
     return nullptr;
   }
-  const uint64_t bytes = opened.size;
-  auto head = readHead(opened, std::min<uint64_t>(bytes, kJpegHeadBytes));
-  const auto kind = head ? pictureKindOf(*head) : std::nullopt;
+  // Its head first: a JPEG is decoded from the file itself, and a PNG too
+  // large is refused before the rest is read.
+  const LocalFile head =
+      readOpenedLocalFile(opened, file, kJpegHeadBytes, LocalFileBound::kReadHead);
+  const auto kind = head.read() ? pictureKindOf(head.bytes) : std::nullopt;
   if (!kind) {
-    why = head ? "neither PNG nor JPEG" : "cannot be read";
+    why = head.read() ? "neither PNG nor JPEG" : "cannot be read";
     return nullptr;
   }
-  if (*kind == PictureKind::Jpeg) return readJpeg(opened, *head, maxSide, why, tooLarge);
-  if (ui::Image::pngTooLarge(*head)) {
+  if (*kind == PictureKind::Jpeg) return readJpeg(opened, head.bytes, maxSide, why, tooLarge);
+  if (ui::Image::pngTooLarge(head.bytes)) {
     why = "wider or taller than " + std::to_string(ui::Image::kMaxPictureSide) + " pixels";
     tooLarge = true;
     return nullptr;
   }
-  auto whole = bytes <= head->size() ? head : readHead(opened, bytes);
-  auto image = whole ? ui::Image::fromPngData(*whole) : nullptr;
+  // The rest of a PNG past its head, within the pictures' bound.
+  LocalFile longer;
+  if (head.cut) longer = readOpenedLocalFile(opened, file, static_cast<size_t>(cap));
+  const LocalFile& whole = head.cut ? longer : head;
+  if (!whole.read()) {
+    why = whole.tooLarge ? "larger than " + std::to_string(cap) + " bytes" : "cannot be read";
+    return nullptr;
+  }
+  auto image = ui::Image::fromPngData(whole.bytes);
   if (!image) {
     why = "does not decode";
     return nullptr;

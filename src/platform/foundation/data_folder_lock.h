@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/foundation/local_file.h"
+#include "platform/foundation/local_fd.h"
 
 namespace platform {
 

@@ -82,28 +82,6 @@ void setBeforeLocalOpenForTests(LocalOpenHook hook) {
   gBeforeOpen = hook;
 }
 
-LocalFd::~LocalFd() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-LocalFd& LocalFd::operator=(LocalFd&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = other.release();
-  }
-  return *this;
-}
-
-int LocalFd::release() {
-  const int fd = fd_;
-  fd_ = -1;
-  return fd;
-}
-
-std::string LocalFd::nameForLibrary() const {
-  return "/proc/self/fd/" + std::to_string(fd_);
-}
-
 LocalOpen openLocalFile(const fs::path& file, LocalAccess access, uint64_t maxBytes) {
   const bool reads = access == LocalAccess::kRead;
   const LocalPlace place = placeOfLocalFile(file, !reads);
@@ -153,7 +131,12 @@ LocalFile readLocalFile(const fs::path& file, size_t maxBytes, LocalFileBound bo
   LocalOpen opened = openLocalFile(file, LocalAccess::kRead, head ? UINT64_MAX : maxBytes);
   if (opened.missing) return {};
   if (!opened.opened()) return refusedRead(opened.why, opened.tooLarge);
+  return readOpenedLocalFile(opened, file, maxBytes, bound);
+}
 
+LocalFile readOpenedLocalFile(const LocalOpen& opened, const fs::path& file, size_t maxBytes,
+                              LocalFileBound bound) {
+  if (!opened.opened()) return refusedRead(opened.why.empty() ? "not opened" : opened.why, false);
   LocalFile result;
   result.state = LocalFile::State::kRead;
   result.bytes.reserve(static_cast<size_t>(std::min<uint64_t>(opened.size, maxBytes)));
@@ -164,7 +147,7 @@ LocalFile readLocalFile(const fs::path& file, size_t maxBytes, LocalFileBound bo
   char chunk[16 * 1024];
   while (have < want) {
     const size_t room = std::min(sizeof chunk, want - have);
-    const ssize_t n = ::read(opened.fd.get(), chunk, room);
+    const ssize_t n = ::pread(opened.fd.get(), chunk, room, static_cast<off_t>(have));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const std::string why = std::strerror(errno);
@@ -176,7 +159,7 @@ LocalFile readLocalFile(const fs::path& file, size_t maxBytes, LocalFileBound bo
     have += static_cast<size_t>(n);
   }
   if (have > maxBytes) {
-    if (!head) {
+    if (bound == LocalFileBound::kRefuseLarger) {
       const std::string why = "more than " + std::to_string(maxBytes) + " bytes";
       logLocalRefusal(file, why);
       return refusedRead(why, true);

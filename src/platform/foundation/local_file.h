@@ -29,30 +29,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/local_fd.h"
+
 namespace platform {
-
-// A descriptor the opener gave; closed when it goes.
-class LocalFd {
- public:
-  LocalFd() = default;
-  explicit LocalFd(int fd) : fd_(fd) {}
-  ~LocalFd();
-  LocalFd(LocalFd&& other) noexcept : fd_(other.release()) {}
-  LocalFd& operator=(LocalFd&& other) noexcept;
-  LocalFd(const LocalFd&) = delete;
-  LocalFd& operator=(const LocalFd&) = delete;
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // The descriptor, no longer closed by this object.
-  int release();
-  // A name by which a library that opens files by their names reaches this
-  // very file, whatever its name now leads to ("/proc/self/fd/N").
-  std::string nameForLibrary() const;
-
- private:
-  int fd_ = -1;
-};
 
 // How a file is opened.
 enum class LocalAccess {
@@ -105,6 +84,14 @@ enum class LocalFileBound {
 // Reads a file through the opener, and no more than `maxBytes` of it.
 LocalFile readLocalFile(const std::filesystem::path& file, size_t maxBytes,
                         LocalFileBound bound = LocalFileBound::kRefuseLarger);
+
+// Reads a file the opener has opened (kRead), from its start, as
+// readLocalFile does: for one that must stay open after it is read (a
+// library then takes the very file by its descriptor). `file` names it in
+// the log.
+LocalFile readOpenedLocalFile(const LocalOpen& opened, const std::filesystem::path& file,
+                              size_t maxBytes,
+                              LocalFileBound bound = LocalFileBound::kRefuseLarger);
 
 // The size of a regular file no larger than `maxBytes`; none when it is
 // missing or refused (as the opener refuses it, logged).

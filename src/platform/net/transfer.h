@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "platform/foundation/crypto_engine.h"
-#include "platform/foundation/local_file.h"
+#include "platform/foundation/local_fd.h"
 #include "platform/net/http_request.h"
 #include "platform/net/resume_record.h"
 #include "platform/net/transfer_config.h"

@@ -35,6 +35,7 @@
 #include "platform/device/pdf_page_protocol.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/background.h"
+#include "platform/foundation/local_file.h"
 #include "platform/ui/graphics_context.h"
 #include "support/child_process.h"
 #include "support/log_sink_guard.h"

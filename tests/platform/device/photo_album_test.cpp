@@ -164,15 +164,32 @@ TEST_F(PhotoAlbumTest, PictureFilesAreReadScaledAndRefusedWithAReason) {
   ASSERT_TRUE(png->writePng(base / "wide.png"));
   std::ofstream(base / "broken.jpg") << "\xFF\xD8\xFF\xE0 not a picture";
   std::ofstream(base / "named.png") << "GIF89a";
+  // A PNG past the head its kind is told by (a megabyte) is read whole;
+  // cut short past that head, it is refused.
+  uint32_t seed = 1;
+  auto noise = ui::Image::draw({640, 640}, 1, [&](ui::GraphicsContext& c) {
+    for (int y = 0; y < 640; ++y)
+      for (int x = 0; x < 640; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        c.fillRect({static_cast<double>(x), static_cast<double>(y), 1, 1},
+                   ui::Color{(seed >> 8 & 255) / 255.0, (seed >> 16 & 255) / 255.0,
+                             (seed >> 24) / 255.0, 1});
+      }
+  });
+  ASSERT_TRUE(noise->writePng(base / "noise.png"));
+  const auto noiseBytes = fs::file_size(base / "noise.png");
+  ASSERT_GT(noiseBytes, 1u << 20);
+  fs::copy_file(base / "noise.png", base / "cut.png");
+  fs::resize_file(base / "cut.png", noiseBytes - 4096);
 
   const struct {
     const char* file;
     int maxSide;
     int width, height;  // 0: refused
   } cases[] = {
-      {"photo.jpg", 4096, 640, 480}, {"photo.jpg", 160, 160, 120}, {"wide.png", 4096, 400, 100},
-      {"wide.png", 200, 200, 50},    {"broken.jpg", 4096, 0, 0},   {"named.png", 4096, 0, 0},
-      {"missing.png", 4096, 0, 0},
+      {"photo.jpg", 4096, 640, 480}, {"photo.jpg", 160, 160, 120},  {"wide.png", 4096, 400, 100},
+      {"wide.png", 200, 200, 50},    {"broken.jpg", 4096, 0, 0},    {"named.png", 4096, 0, 0},
+      {"missing.png", 4096, 0, 0},   {"noise.png", 4096, 640, 640}, {"cut.png", 4096, 0, 0},
   };
   for (const auto& c : cases) {
     std::string why;
