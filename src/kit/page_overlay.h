@@ -17,7 +17,8 @@ class ViewController;
 // It belongs to the screen that made it: when that screen is popped, dropped
 // from its stack, removed from its parent or dismissed, the overlay goes at
 // once, not fading over the screen that slides in, and nothing of the page
-// brings it back (the web view stops the load without a word).
+// brings it back (the web view stops the load without a word). It also
+// goes when its screen's waits end (endWaitsOf: its tab left).
 namespace kit {
 
 class PageOverlay {
@@ -37,5 +38,8 @@ class PageOverlay {
   // Shared with the screen's departure observer, which may outlive this.
   std::shared_ptr<std::shared_ptr<NetActivity>> overlay_;
 };
+
+// Takes down at once the page overlays the screen made (endWaitsOf's part).
+void endPageOverlaysOf(const platform::ui::ViewController& screen);
 
 }  // namespace kit

@@ -10,6 +10,7 @@
 #include "kit/failure_state.h"
 #include "kit/failure_words.h"
 #include "kit/net_activity.h"
+#include "kit/page_overlay.h"
 #include "kit/request_overlays.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
@@ -422,6 +423,7 @@ void endWaitsOf(const platform::ui::ViewController& screen) {
   for (const auto& weak : screensRequests())
     if (auto state = weak.lock(); state && state->screen == &screen) owned.push_back(state);
   for (const auto& state : owned) state->endWaits();
+  endPageOverlaysOf(screen);
 }
 
 void endAllRequests() {

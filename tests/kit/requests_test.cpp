@@ -15,6 +15,7 @@
 #include "kit/alerts.h"
 #include "kit/failure_state.h"
 #include "kit/net_activity.h"
+#include "kit/page_overlay.h"
 #include "kit/screen_registry.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/foundation/limit_settings.h"
@@ -280,6 +281,22 @@ TEST_F(ScreenRequests, AScreenOutOfSightEndsItsWaitsWithoutAWord) {
   ASSERT_TRUE(waitFor([&] { return screen->answers.size() == 2; }));
   driver.settle();
   EXPECT_FALSE(state->isVisibleOnScreen());
+}
+
+// A page's overlay the screen made goes with its waits too, at once.
+TEST_F(ScreenRequests, AScreenOutOfSightEndsItsPageOverlay) {
+  auto screen = openAndSettle();
+  ASSERT_TRUE(screen);
+  kit::PageOverlay page(*screen);
+  page.start("读取中,请稍候");
+  driver.wait(platform::ui::ProgressOverlay::kFadeDuration + 0.1);
+  ASSERT_TRUE(page.showing());
+  kit::endWaitsOf(*screen);
+  EXPECT_FALSE(page.showing());
+  EXPECT_LT(page.overlay()->presentationAlpha(), 0.01);
+  driver.settle();
+  EXPECT_EQ(overlaysOn(*host->window()), 0);
+  EXPECT_TRUE(alertMessages().empty());
 }
 
 // A request that asks for no overlay (no words for it) shows none while
