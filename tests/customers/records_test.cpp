@@ -26,7 +26,8 @@ class AddressBookReaderTest : public ::testing::Test {
   }
   static QRN_AddressBook::Contacts read() {
     std::optional<QRN_AddressBook::Contacts> contacts;
-    QRN_AddressBook::readAllPeoples([&](QRN_AddressBook::Contacts c) { contacts = std::move(c); });
+    QRN_AddressBook::readAllPeoples(
+        [&](QRN_AddressBook::Contacts c, QRN_AddressBook::Reading) { contacts = std::move(c); });
     // The answer comes on the run loop, never within the call.
     EXPECT_FALSE(contacts);
     testsupport::waitFor([&] { return contacts.has_value(); });
