@@ -78,7 +78,9 @@ void PopoverListPanel::show() {
 void PopoverListPanel::fadeIn() {
   setTransform(Transform::scale(kFadeScale, kFadeScale));
   setAlpha(0);
-  View::animate(kFadeDuration, [this] {
+  // Eased out: the panel shows on the first frame after the tap, where an
+  // eased start would leave two or three frames alike the screen before.
+  View::animate(kFadeDuration, 0, platform::ui::kAnimationOptionCurveEaseOut, [this] {
     setAlpha(1);
     setTransform(Transform::identity());
     overlayView_->setAlpha(1);

@@ -61,9 +61,11 @@ void QRDatePicker::QRDatepicker_ShowFromBottom(float distance) {
   dim->bringSubviewToFront(self);
   setFrame(restFrame());
   const Rect shown((screen.width() - kWidth) / 2, screen.height() - distance, kWidth, kHeight);
-  // The dimming fades in as the picker slides up.
+  // The dimming fades in as the picker slides up, eased out: both show on
+  // the first frame after the tap (an eased start keeps the picker, drawn
+  // within the dimming, unseen for the first frames of its long slide).
   dim->setAlpha(0);
-  View::animate(kSlideDuration, 0, platform::ui::kAnimationOptionNone, [&] {
+  View::animate(kSlideDuration, 0, platform::ui::kAnimationOptionCurveEaseOut, [&] {
     setFrame(shown);
     dim->setAlpha(1);
   });

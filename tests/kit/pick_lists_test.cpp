@@ -77,7 +77,11 @@ TEST_F(PickListsTest, ThePanelFadesInCentredOverADimmedWindow) {
   EXPECT_EQ(panel->bounds().size, (Size{240, 164}));
   EXPECT_TRUE(panel->isAnimating(AnimatableProperty::Opacity));
   EXPECT_TRUE(panel->isAnimating(AnimatableProperty::Transform));
-  driver.wait(PopoverListPanel::kFadeDuration);
+  // Its first frame after the tap already shows it.
+  driver.wait(1.0 / 60);
+  EXPECT_GE(panel->presentationAlpha(), 0.02) << "the first frame looks as the screen before";
+  EXPECT_GE(panel->overlayView()->presentationAlpha(), 0.02);
+  driver.wait(PopoverListPanel::kFadeDuration - 1.0 / 60);
   EXPECT_FALSE(panel->isAnimating(AnimatableProperty::Opacity));
   EXPECT_EQ(panel->alpha(), 1);
   EXPECT_TRUE(panel->transform().isIdentity());

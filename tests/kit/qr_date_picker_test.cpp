@@ -51,7 +51,12 @@ TEST_F(QRDatePickerTest, ItRestsBelowTheScreenAndSlidesUpOverADimmedLayer) {
   EXPECT_TRUE(picker->isAnimating(AnimatableProperty::Position));
   EXPECT_EQ(picker->alpha(), 0.8);
   EXPECT_EQ(picker->layer().cornerRadius(), 8);
-  driver.wait(0.79);
+  // Its first frame after the tap already shows it coming (a level of the
+  // dimming's 0.4 is 1/102 of its way).
+  driver.wait(1.0 / 60);
+  EXPECT_GE(dim->presentationAlpha(), 0.02) << "the first frame looks as the screen before";
+  EXPECT_LT(picker->presentationFrame().y(), 567);
+  driver.wait(0.79 - 1.0 / 60);
   EXPECT_TRUE(picker->isAnimating(AnimatableProperty::Position));
   driver.wait(0.02);
   EXPECT_FALSE(picker->isAnimating(AnimatableProperty::Position));

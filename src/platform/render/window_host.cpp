@@ -100,6 +100,9 @@ bool WindowHost::open(const Options& options) {
   minimumSize(screen, width, height, leastWidth, leastHeight);
   window->setMinimumSize(leastWidth, leastHeight);
   window_ = std::move(window);
+  // A change is drawn at once: its fades and slides are timed from a frame
+  // before, so that the first frame after a tap shows their first step.
+  ui::View::setDrawnMotionLead(kMotionFrame);
   // A task posted from any thread ends the window's wait for events.
   RunLoop::main().setWakeHandler([window = window_.get()] { window->wake(); });
   // Typing comes from the desktop's keyboard: no keys come up on the screen.
@@ -123,6 +126,7 @@ void WindowHost::close() {
   if (!window_) return;
   ui::Pasteboard::general().connect(nullptr, nullptr);
   RunLoop::main().setWakeHandler(nullptr);
+  ui::View::setDrawnMotionLead(0);
   window_->watchForEnd(nullptr);
   window_->close();
   window_.reset();

@@ -76,6 +76,7 @@ DatePicker::DatePicker() : DatePicker(Rect{0, 0, 320, kDefaultHeight}) {}
 
 DatePicker::DatePicker(const Rect& frame) : Control(frame) {
   date_ = std::floor(RunLoop::main().now());
+  years_ = readYearRange();
   setBackgroundColor(Color::whiteColor());
   wheels_ = std::make_shared<Wheels>(this);
   picker_ = std::make_shared<PickerView>(bounds());
@@ -162,7 +163,7 @@ std::vector<DatePickerWheel> DatePicker::wheels() const {
   return date;
 }
 
-std::pair<int, int> DatePicker::yearRange() const {
+std::pair<int, int> DatePicker::readYearRange() const {
   const int first = minimumDate_ ? civilTimeFromSeconds(*minimumDate_, timeZone_).year : kFirstYear;
   const int last = maximumDate_ ? civilTimeFromSeconds(*maximumDate_, timeZone_).year : kLastYear;
   return {first, std::max(first, last)};
@@ -239,6 +240,7 @@ std::string DatePicker::titleOf(DatePickerWheel wheel, int row) const {
 
 void DatePicker::rebuild() {
   date_ = clamp(date_);
+  years_ = readYearRange();
   picker_->reloadAllComponents();
   syncWheels();
 }

@@ -67,7 +67,10 @@ class DatePicker : public Control {
   friend class Wheels;
   void rebuild();
   void syncWheels();
-  std::pair<int, int> yearRange() const;
+  // The year wheel's first and last years, read on the calendar when the
+  // bounds, zone or mode change, not for each row a wheel asks about.
+  std::pair<int, int> yearRange() const { return years_; }
+  std::pair<int, int> readYearRange() const;
   int valueOf(DatePickerWheel wheel, int row) const;
   int rowOf(DatePickerWheel wheel, int value) const;
   std::string titleOf(DatePickerWheel wheel, int row) const;
@@ -82,6 +85,7 @@ class DatePicker : public Control {
   std::string timeZone_;
   int minuteInterval_ = 1;
   double countDown_ = 0;
+  std::pair<int, int> years_;
   std::shared_ptr<PickerView> picker_;
   std::shared_ptr<Wheels> wheels_;
 };

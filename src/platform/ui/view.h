@@ -269,6 +269,11 @@ class View : public Responder {
   // bounds on their way) are running: while any is, a window host draws
   // frames at the frame rate.
   static int drawnAnimationsInMotion();
+  // A fade, slide or frame change is timed from this many seconds before
+  // it was made (0 unless set): a host that draws the change's first frame
+  // at once sets a frame's length, so that frame shows the first step of
+  // the way rather than the screen as it was.
+  static void setDrawnMotionLead(double seconds);
   // While one lives, drawing reads every view's place and size as laid out,
   // not a slide's or a resize's way there: a judge of the screen (the screen
   // check) measures the pixels where the layout says things are.

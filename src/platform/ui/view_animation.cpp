@@ -19,7 +19,7 @@ struct AnimationGroup {
   std::vector<std::pair<std::weak_ptr<View>, AnimatableProperty>> targets;
   TimerHandle timer;
   bool ended = false;
-  double began = 0;    // on the main run loop's clock, at commit
+  double began = 0;    // on the main run loop's clock, at commit (less the lead)
   bool drawn = false;  // drawn frame by frame: counted among those in motion
   AnimationCurve curve = AnimationCurve::EaseInOut;
 
@@ -87,6 +87,12 @@ struct AnimationGroup {
 };
 
 namespace {
+
+// How long before it was made a drawn motion is timed from (main thread).
+double& drawnMotionLead() {
+  static double lead = 0;
+  return lead;
+}
 
 AnimationCurve curveOf(AnimationOptions options) {
   switch ((static_cast<unsigned>(options) >> 16) & 3u) {
@@ -167,6 +173,7 @@ class AnimationEngine {
                  target.second == AnimatableProperty::Bounds;
         })) {
       group->drawn = true;
+      group->began -= drawnMotionLead();
       ++AnimationGroup::drawnInMotion();
     }
     if (endless) return;
@@ -259,6 +266,10 @@ bool View::changesAnimate() {
 
 int View::drawnAnimationsInMotion() {
   return AnimationGroup::drawnInMotion();
+}
+
+void View::setDrawnMotionLead(double seconds) {
+  drawnMotionLead() = std::max(0.0, seconds);
 }
 
 double View::presentationAlpha() const {

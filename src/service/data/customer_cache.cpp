@@ -93,16 +93,24 @@ DataBaseSharedInstance& DataBaseSharedInstance::sharedInstance() {
   return *store;
 }
 
-std::unique_ptr<SqliteDatabase> DataBaseSharedInstance::openDataBase() {
-  auto documents = platform::AppPaths::shared().documentsDir();
-  auto file = documents / "mydataBase.sqlite3";
+namespace {
+
+std::filesystem::path cacheFile() {
+  return platform::AppPaths::shared().documentsDir() / "mydataBase.sqlite3";
+}
+
+}  // namespace
+
+DataBaseSharedInstance::CacheOpen DataBaseSharedInstance::openCache(bool makeMissing) {
+  const auto file = cacheFile();
   const auto there =
       platform::openLocalFile(file, platform::LocalAccess::kRead, platform::kMaxDatabaseBytes);
+  if (there.missing && !makeMissing) return {nullptr, true};
   // Something in its place that is no database is left: refused (logged).
-  if (!there.opened() && !there.missing) return nullptr;
+  if (!there.opened() && !there.missing) return {};
   const bool existed = there.opened();
   auto db = SqliteDatabase::open(file, true);
-  if (!db) return nullptr;
+  if (!db) return {};
   if (!existed) platform::log("create sqlitefile success");
   for (std::string_view table : {"oldCustomersForm", "prospectivesForm"}) {
     bool created = db->execute("create table if not exists " + std::string(table) +
@@ -117,7 +125,15 @@ std::unique_ptr<SqliteDatabase> DataBaseSharedInstance::openDataBase() {
   }
   db->execute(std::string("create table if not exists ") + kPackedTable +
               "(form text primary key,rowsCount integer,packed blob)");
-  return db;
+  return {std::move(db), false};
+}
+
+std::unique_ptr<SqliteDatabase> DataBaseSharedInstance::openDataBase() {
+  return openCache(true).db;
+}
+
+DataBaseSharedInstance::CacheOpen DataBaseSharedInstance::openToRead() {
+  return openCache(false);
 }
 
 void DataBaseSharedInstance::clearFormAllInfoWith(int flag) {
@@ -249,9 +265,9 @@ ModelList<Old_Prospective_CuModel> DataBaseSharedInstance::getContentDataBaseInd
 DataBaseSharedInstance::CacheRead DataBaseSharedInstance::readContent(int flag) {
   CacheRead read;
   if (!tableFor(flag)) return read;
-  auto db = openDataBase();
+  auto [db, missing] = openToRead();
   if (!db) {
-    read.failure = CacheFailure::kUnopened;
+    if (!missing) read.failure = CacheFailure::kUnopened;
     return read;
   }
   if (!readCacheRows(std::move(db), flag,
@@ -273,7 +289,7 @@ ModelList<Old_Prospective_CuModel> DataBaseSharedInstance::getListContentDataBas
   ModelList<Old_Prospective_CuModel> customers;
   const auto table = tableFor(flag);
   if (!table) return customers;
-  auto db = openDataBase();
+  auto db = openToRead().db;
   if (!db) return customers;
   if (auto packed = readPacked(*db, *table)) {
     gRows.read += packed->size();
@@ -294,9 +310,11 @@ DataBaseSharedInstance::CacheRows DataBaseSharedInstance::cacheRowsOnThisThread(
 
 bool DataBaseSharedInstance::fillContent(const ModelList<Old_Prospective_CuModel>& list, int flag) {
   if (!tableFor(flag)) return false;
+  auto [db, missing] = openToRead();
+  if (missing) return list.empty();
   size_t row = 0;
   bool overlong = false;
-  bool read = readCacheRows(openDataBase(), flag, "gender,certiType,certiCode,birthday,mobile",
+  bool read = readCacheRows(std::move(db), flag, "gender,certiType,certiCode,birthday,mobile",
                             [&](const SqliteStatement& select) {
                               if (row == list.size()) {
                                 overlong = true;

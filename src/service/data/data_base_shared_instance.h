@@ -103,8 +103,17 @@ class DataBaseSharedInstance {
 
  private:
   DataBaseSharedInstance() = default;
+  // How a read finds the cache file.
+  struct CacheOpen {
+    std::unique_ptr<SqliteDatabase> db;
+    bool missing = false;  // no file yet: nothing cached, nothing wrong
+  };
   // Opens the cache file (made when missing, with both tables).
   std::unique_ptr<SqliteDatabase> openDataBase();
+  // Opens it to read: a missing file is left missing, since making it
+  // syncs the disk, which the screen reading it would wait for.
+  CacheOpen openToRead();
+  CacheOpen openCache(bool makeMissing);
   bool insertRows(SqliteDatabase& db, const ModelList<Old_Prospective_CuModel>& list, int flag,
                   bool stopAtFailure);
 

@@ -32,6 +32,48 @@ TEST_F(AnimationTest, ModelChangesAtOnceAndCompletionWaitsForTheDuration) {
   EXPECT_FALSE(view->hasAnimations());
 }
 
+// A host that draws a change at once times its fades and slides from a
+// frame before: that first frame shows the first step of the way (not the
+// screen as it was), and the animation still ends at its duration.
+TEST_F(AnimationTest, WithAFramesLeadTheFirstFrameShowsTheFirstStep) {
+  // Eased in and out over 0.25 s: a sixtieth of a second is t = 1/15 of it.
+  const double t = 1.0 / 15;
+  const double firstStep = t * t * (3 - 2 * t);
+  struct Row {
+    const char* name;
+    double lead;
+    double alpha;  // drawn at once after the change
+    double x;      // the slide's centre then, from 0 to 150
+  };
+  const Row rows[] = {
+      {"NoLead", 0, 0, 0},
+      {"AFramesLead", 1.0 / 60, firstStep, 150 * firstStep},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    View::setDrawnMotionLead(row.lead);
+    auto moving = std::make_shared<View>(Rect{-5, 0, 10, 10});
+    moving->setAlpha(0);
+    std::optional<bool> done;
+    View::animate(
+        0.25,
+        [&] {
+          moving->setAlpha(1);
+          moving->setCenter({150, 5});
+        },
+        [&](bool finished) { done = finished; });
+    // (The clock counts seconds since 1970: a few digits are lost.)
+    EXPECT_NEAR(moving->presentationAlpha(), row.alpha, 1e-5);
+    EXPECT_NEAR(moving->presentationFrame().midX(), row.x, 1e-3);
+    run(0.24);
+    EXPECT_FALSE(done.has_value()) << "ended a lead early";
+    run(0.02);
+    EXPECT_TRUE(done.value_or(false));
+    EXPECT_EQ(moving->presentationAlpha(), 1);
+  }
+  View::setDrawnMotionLead(0);
+}
+
 TEST_F(AnimationTest, ALaterAnimationOfTheSamePropertyEndsTheEarlierOneUnfinished) {
   std::vector<std::pair<std::string, bool>> ends;
   View::animate(

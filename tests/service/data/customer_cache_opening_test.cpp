@@ -54,16 +54,28 @@ class CustomerCacheOpening : public ::testing::Test {
 };
 
 TEST_F(CustomerCacheOpening, ANewCacheSaysItWasMadeAndOneThereOpensWithoutAWord) {
-  EXPECT_TRUE(store.getContentDataBaseIndex(kOld).empty());
+  // Read before anything was kept: no customers and no failure, and no file
+  // made (making it syncs the disk while the book's first frame waits).
+  const auto none = store.readContent(kOld);
+  EXPECT_TRUE(none.customers.empty());
+  EXPECT_EQ(none.failure, DataBaseSharedInstance::CacheFailure::kNone);
+  EXPECT_TRUE(store.getListContentDataBaseIndex(kOld).empty());
+  EXPECT_TRUE(store.fillContent({}, kOld));
+  EXPECT_FALSE(store.fillContent({customer(1, "张三")}, kOld)) << "filled from nothing";
+  EXPECT_FALSE(std::filesystem::exists(cacheFile()));
+  EXPECT_EQ(logged("create"), 0u);
+
+  // The first write makes it, and says so.
+  ASSERT_TRUE(store.replaceContent({customer(1, "张三")}, kOld));
   EXPECT_EQ(logged("create sqlitefile success"), 1u);
   EXPECT_EQ(logged("create oldCustomersForm success..."), 1u);
   EXPECT_EQ(logged("create prospectivesForm success..."), 1u);
   EXPECT_EQ(logged("failed"), 0u);
 
-  // Opened again, and written: nothing made, nothing failed.
+  // Opened again, read and written: nothing made, nothing failed.
   lines.clear();
-  ASSERT_TRUE(store.replaceContent({customer(1, "张三")}, kOld));
   ASSERT_EQ(store.getContentDataBaseIndex(kOld).size(), 1u);
+  ASSERT_TRUE(store.replaceContent({customer(2, "李四")}, kOld));
   EXPECT_EQ(logged("create"), 0u);
   EXPECT_EQ(logged("failed"), 0u) << (lines.empty() ? "" : lines.front());
 

@@ -103,7 +103,7 @@ TEST_F(CustomerCache, RoundTripKeepsSevenFieldsAndStoresNoNameAsEmpty) {
 // cache written before they were (six columns) still loads, without keys
 // or numbers, and keeps them from its next write on.
 TEST_F(CustomerCache, SortKeysTravelAndAnOldCacheWithoutThemStillLoads) {
-  store.getContentDataBaseIndex(kOld);  // makes the file
+  store.clearFormAllInfoWith(kOld);  // a write makes the file
   runOnCacheFile(
       "drop table oldCustomersForm;"
       "create table oldCustomersForm(customerId long,name text,gender text,certiType text,"
@@ -129,7 +129,7 @@ TEST_F(CustomerCache, SortKeysTravelAndAnOldCacheWithoutThemStillLoads) {
 // columns asked for) reads as no customers and a list that cannot be
 // filled, rather than ending the application; a write into it fails.
 TEST_F(CustomerCache, ATableWithoutTheColumnsAskedForReadsAsNone) {
-  store.getContentDataBaseIndex(kOld);  // makes the file
+  store.clearFormAllInfoWith(kOld);  // a write makes the file
   runOnCacheFile(
       "drop table oldCustomersForm;"
       "create table oldCustomersForm(customerId long,name text,pinY text);"
