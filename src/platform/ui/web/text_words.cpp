@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/line_break_marks.h"
+
 namespace platform::ui {
 
 namespace {
@@ -15,19 +17,6 @@ bool isTextSpace(char32_t c) {
 
 bool isWide(char32_t c) {
   return c >= 0x2E80;
-}
-
-// Marks no line begins with, and marks no line ends with.
-constexpr std::u32string_view kClosing =
-    U"。，、；：？！）」』”’》〉】〕〗］｝．〙〛｠｡､)]}.,;:?!%";
-constexpr std::u32string_view kOpening = U"（「『“‘《〈【〔〖［｛〘〚｟([{";
-
-bool isClosing(char32_t c) {
-  return kClosing.find(c) != std::u32string_view::npos;
-}
-
-bool isOpening(char32_t c) {
-  return kOpening.find(c) != std::u32string_view::npos;
 }
 
 // The character that begins at text[i], and its length in bytes; a byte
@@ -59,7 +48,7 @@ struct Piece {
 // The bytes at the start of a word that are closing marks.
 size_t closingPrefix(std::string_view word) {
   size_t i = 0, length = 0;
-  while (i < word.size() && isClosing(decode(word, i, length))) i += length;
+  while (i < word.size() && isClosingMark(decode(word, i, length))) i += length;
   return i;
 }
 
@@ -68,7 +57,7 @@ size_t openingSuffix(std::string_view word) {
   size_t i = 0, length = 0, from = word.size();
   while (i < word.size()) {
     const char32_t c = decode(word, i, length);
-    if (!isOpening(c))
+    if (!isOpeningMark(c))
       from = word.size();
     else if (from == word.size())
       from = i;
