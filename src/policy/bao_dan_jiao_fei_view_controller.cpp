@@ -20,6 +20,11 @@ constexpr double kPaymentRowHeight = 22;
 constexpr double kBoxWidth = 300;
 constexpr double kBoxHeight = 215;
 constexpr double kSmallScreenHeight = 480;
+// The history box shows three and a half rows (two and a half on a 480
+// point screen): the cut row says there are more periods below, and the
+// table ends short of the box's rounded foot.
+constexpr double kHistoryRowsShown = 3.5;
+constexpr double kSmallHistoryRowsShown = 2.5;
 
 // The number of characters (not bytes) of a UTF-8 text, and the byte
 // offset where its last n characters begin.
@@ -67,7 +72,9 @@ void BaoDanJiaoFeiViewController::viewDidLoad() {
   }
   if (top) inquiry::tintLabels(*top, 31, 34, "d46d19");
 
-  tableV_ = std::make_shared<platform::ui::TableView>(Rect(1, 40, 298, small ? 119 : 174),
+  const double tableHeight =
+      BaoDanJiaoFeiTableViewCell::kHeight * (small ? kSmallHistoryRowsShown : kHistoryRowsShown);
+  tableV_ = std::make_shared<platform::ui::TableView>(Rect(1, 40, 298, tableHeight),
                                                       platform::ui::TableViewStyle::Plain);
   tableV_->setOutletName("tableV");
   auto self = sharedAs<BaoDanJiaoFeiViewController>();
@@ -81,7 +88,7 @@ void BaoDanJiaoFeiViewController::viewDidLoad() {
   bottomImageV_->setUserInteractionEnabled(true);
   bottomImageV_->addSubview(tableV_);
   for (double x : {74.5, 149.0, 223.5}) {
-    auto rule = std::make_shared<platform::ui::ImageView>(Rect(x, 40, 0.5, small ? 120 : 175));
+    auto rule = std::make_shared<platform::ui::ImageView>(Rect(x, 40, 0.5, tableHeight));
     rule->setBackgroundColor(Color_Process::colorWithHexString("cccccc"));
     bottomImageV_->addSubview(rule);
   }

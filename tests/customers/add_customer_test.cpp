@@ -448,13 +448,7 @@ TEST_F(AddCustomerTest, AChoiceListLongerThanItsPanelShowsThereIsMore) {
   ASSERT_EQ(list->numberOfRowsInSection(0), 7);
   // The last row in sight shows between a quarter and three quarters of
   // itself: plainly cut, not a whole row with its foot trimmed.
-  const double shown = list->bounds().height();
-  double partShown = 1;
-  for (const auto& cell : list->visibleCells()) {
-    const auto frame = screentest::frameIn(*cell, *list);
-    if (frame.minY() < shown && frame.maxY() > shown)
-      partShown = (shown - frame.minY()) / frame.height();
-  }
+  const double partShown = screentest::partOfCutRowShown(*list);
   EXPECT_GT(partShown, 0.25) << "nothing shows there is more";
   EXPECT_LT(partShown, 0.75) << "nothing shows there is more";
   panel->dismiss();

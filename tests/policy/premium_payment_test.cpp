@@ -186,21 +186,37 @@ TEST_F(PremiumPayment, AnotherAgentsCodeShowsTheServersMessage) {
   EXPECT_FALSE(list->classObj()->hasLoadMoreFooter());
 }
 
-TEST_F(PremiumPayment, OnA480PointScreenTheHistoryBoxIsSmaller) {
-  platform::Settings::shared().set(platform::setting::kScreenHeight, "480");
-  auto detail = std::make_shared<BaoDanJiaoFeiViewController>();
-  detail->setResouceDic(json{{"list", json::array({{{"payPeriod", "第1期"}}})}});
-  push(detail);
-  EXPECT_EQ(detail->bottomImageV()->frame().height(), 160);
-  EXPECT_EQ(detail->tableV()->frame().height(), 119);
-  size_t rules = 0;
-  for (const auto& v : detail->bottomImageV()->subviews())
-    if (v != detail->tableV()) {
-      EXPECT_EQ(v->frame().height(), 120);
-      ++rules;
-    }
-  EXPECT_EQ(rules, 3u);
-  keepScreen("policy-payment-detail-480.png");
+// Five periods do not fit the history box: the last row in sight shows
+// in part, a sign there are more, and the rows end clear of the box's
+// rounded foot. On a 480 point screen the box is smaller, the same holds.
+TEST_F(PremiumPayment, TheHistoryBoxShowsThereAreMorePeriodsAndEndsClearOfItsFoot) {
+  json periods = json::array();
+  for (int p = 1; p <= 5; ++p) periods.push_back({{"payPeriod", "第" + std::to_string(p) + "期"}});
+  for (const auto& [height, box] :
+       std::vector<std::pair<const char*, double>>{{"568", 215}, {"480", 160}}) {
+    SCOPED_TRACE(height);
+    platform::Settings::shared().set(platform::setting::kScreenHeight, height);
+    auto detail = std::make_shared<BaoDanJiaoFeiViewController>();
+    detail->setResouceDic(json{{"list", periods}});
+    push(detail);
+    auto table = detail->tableV();
+    EXPECT_EQ(detail->bottomImageV()->frame().height(), box);
+    const double partShown = screentest::partOfCutRowShown(*table);
+    EXPECT_GT(partShown, 0.25) << "nothing shows there are more periods";
+    EXPECT_LT(partShown, 0.75) << "nothing shows there are more periods";
+    const auto rows = screentest::frameIn(*table, *detail->bottomImageV());
+    EXPECT_GE(box - rows.maxY(), 6) << "the rows run to the box's foot";
+    size_t rules = 0;
+    for (const auto& v : detail->bottomImageV()->subviews())
+      if (v != table) {
+        EXPECT_LE(v->frame().maxY(), box);
+        ++rules;
+      }
+    EXPECT_EQ(rules, 3u);
+    keepScreen(std::string("policy-payment-detail-") + height + ".png");
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
   platform::Settings::shared().set(platform::setting::kScreenHeight, "568");
 }
 

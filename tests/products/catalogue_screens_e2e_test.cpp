@@ -11,6 +11,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/net/answer_gate.h"
 #include "platform/net/reachability.h"
+#include "platform/render/host_input.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screen_check.h"
 #include "platform/ui/application.h"
@@ -624,6 +625,75 @@ TEST_F(CatalogueScreens, AnEmptyProductListShowsTheTableAndNoListTheText) {
   EXPECT_EQ(opened[before + 1], "tel:13912345678");
   EXPECT_TRUE(alertMessages().empty()) << "the call goes to the desktop's opener";
   dismissAlerts();
+}
+
+// A promotion's link and telephone number are clicked where they show, as a
+// desk person clicks them: each reaches the desktop's opener, the number as
+// a "tel:" address; where the desktop has nothing to call with, the person
+// is told so.
+TEST_F(CatalogueScreens, APromotionsLinkAndNumberOpenWhereTheyShow) {
+  auto screen = open<PromotiondetailsViewController>("PromotiondetailsViewController",
+                                                     {{"promotionsId", "303"}});
+  ASSERT_TRUE(screen);
+  auto text = screen->textObj();
+  ASSERT_TRUE(text);
+  // Where the text view draws a stretch of its text (its first line), on
+  // the screen.
+  auto shownAt = [&](const std::string& piece) {
+    const std::string& all = text->text();
+    const size_t at = all.find(piece);
+    EXPECT_NE(at, std::string::npos) << piece;
+    const auto inset = text->textContainerInset();
+    platform::ui::TextLayout layout(all, text->font(),
+                                    text->bounds().width() - inset.left - inset.right, 0,
+                                    platform::ui::LineBreakMode::WordWrap, text->textAlignment());
+    const auto lines = layout.rangeRects(at, at + piece.size());
+    EXPECT_FALSE(lines.empty()) << piece;
+    const auto first = lines.empty() ? platform::ui::Rect{} : lines.front();
+    return text->convertRect(first.offsetBy(inset.left, inset.top), nullptr);
+  };
+  // The share of a stretch's width that has ink in the band at its foot:
+  // an underline runs the whole width.
+  const auto picture = platform::render::snapshotScreen(2);
+  auto underlined = [&](const std::string& piece) {
+    const auto box = shownAt(piece);
+    int inked = 0, columns = 0;
+    for (int x = static_cast<int>(box.minX() * 2); x < box.maxX() * 2; ++x, ++columns)
+      for (int y = static_cast<int>((box.maxY() - 3) * 2); y < box.maxY() * 2; ++y)
+        if (platform::render::contrastRatio(picture->pixelAt(x, y), text->backgroundColor()) > 2) {
+          ++inked;
+          break;
+        }
+    return columns ? static_cast<double>(inked) / columns : 0.0;
+  };
+  EXPECT_GT(underlined("http://www.example.com/thanks"), 0.9);
+  EXPECT_GT(underlined("13912345678"), 0.9);
+  EXPECT_LT(underlined("报名请访问"), 0.5) << "plain words are not underlined";
+  std::vector<std::string> asked;
+  bool desktopCalls = true;
+  platform::ui::Application::shared().setURLOpener([&](const std::string& url) {
+    asked.push_back(url);
+    return url.rfind("tel:", 0) != 0 || desktopCalls;
+  });
+  platform::render::HostInput desk;
+  auto click = [&](const std::string& piece) {
+    const auto point = shownAt(piece).center();
+    desk.pointerDown(point);
+    desk.pointerUp(point);
+    driver.settle();
+  };
+  click("http://www.example.com/thanks");
+  click("13912345678");
+  EXPECT_EQ(asked, (std::vector<std::string>{"http://www.example.com/thanks", "tel:13912345678"}));
+  EXPECT_TRUE(alertMessages().empty());
+  // A click on the words around them opens nothing.
+  click("报名");
+  EXPECT_EQ(asked.size(), 2u);
+  desktopCalls = false;
+  click("13912345678");
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"此设备无法拨打电话"});
+  dismissAlerts();
+  platform::ui::Application::shared().setURLOpener([](const std::string&) { return true; });
 }
 
 TEST_F(CatalogueScreens, ARefusedPromotionSaysWhyAndItsRetryShowsIt) {

@@ -106,4 +106,14 @@ Rect frameIn(const View& view, const View& root) {
   return view.convertRect(view.bounds(), &root);
 }
 
+double partOfCutRowShown(platform::ui::TableView& table) {
+  const double shown = table.bounds().height();
+  for (const auto& cell : table.visibleCells()) {
+    const auto frame = frameIn(*cell, table);
+    if (frame.minY() < shown && frame.maxY() > shown)
+      return (shown - frame.minY()) / frame.height();
+  }
+  return 1;
+}
+
 }  // namespace screentest

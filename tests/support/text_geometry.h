@@ -8,6 +8,7 @@
 
 #include "platform/ui/geometry.h"
 #include "platform/ui/label.h"
+#include "platform/ui/table_view.h"
 #include "platform/ui/view.h"
 
 namespace screentest {
@@ -29,5 +30,8 @@ std::vector<std::string> cutTexts(platform::ui::View& root);
 std::vector<std::string> overlappingTexts(platform::ui::View& root);
 // A view's frame in root's coordinates.
 platform::ui::Rect frameIn(const platform::ui::View& view, const platform::ui::View& root);
+// How much (0 to 1) of the row that the table's foot cuts shows; 1 when the
+// foot cuts no row. A row plainly cut (near a half) says the list goes on.
+double partOfCutRowShown(platform::ui::TableView& table);
 
 }  // namespace screentest

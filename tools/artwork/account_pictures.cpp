@@ -30,6 +30,8 @@ const Color kRed = hex(0xd9463b);
 const Color kDarkRed = hex(0xb3342b);
 const Color kBorder = hex(0xc8c8c8);
 const Color kGrey = hex(0x8a8a8a);
+// A sign-in field as it shows: the form's orange under the box's 22% black.
+const Color kSignInField = hex(0x9c4606);
 const Color kLight = hex(0xf2f2f2);
 const Color kWhite = Color::whiteColor();
 
@@ -44,12 +46,12 @@ void person(GraphicsContext& g, double x, double y, double s, const Color& c) {
   g.fillRoundedRect({x + s * 0.12, y + s * 0.52, s * 0.76, s * 0.44}, s * 0.22, c);
 }
 
-void padlock(GraphicsContext& g, double x, double y, double s, const Color& c) {
+void padlock(GraphicsContext& g, double x, double y, double s, const Color& c, const Color& hole) {
   g.strokeArc({x + s * 0.5, y + s * 0.4}, s * 0.22, 3.14159, 0, c, s * 0.1);
   g.strokeLine({x + s * 0.28, y + s * 0.4}, {x + s * 0.28, y + s * 0.5}, c, s * 0.1);
   g.strokeLine({x + s * 0.72, y + s * 0.4}, {x + s * 0.72, y + s * 0.5}, c, s * 0.1);
   g.fillRoundedRect({x + s * 0.16, y + s * 0.48, s * 0.68, s * 0.46}, s * 0.08, c);
-  g.fillEllipse({x + s * 0.44, y + s * 0.62, s * 0.12, s * 0.12}, kWhite);
+  g.fillEllipse({x + s * 0.44, y + s * 0.62, s * 0.12, s * 0.12}, hole);
 }
 
 // An eye 30 x 20; closed: the lid line with lashes.
@@ -118,9 +120,12 @@ int main(int argc, char** argv) {
     g.fillRoundedRect({0.5, 0.5, s.width - 1, s.height - 1}, 5, hex(0x000000, 0.22));
     g.strokeRoundedRect({0.5, 0.5, s.width - 1, s.height - 1}, 5, hex(0xffffff, 0.3), 1);
   });
-  draw("user_image", {20, 20}, [](GraphicsContext& g, Size s) { person(g, 0, 0, s.width, kGrey); });
+  // The field icons are white like the fields' text, the padlock's keyhole
+  // the field's own colour.
+  draw("user_image", {20, 20},
+       [](GraphicsContext& g, Size s) { person(g, 0, 0, s.width, kWhite); });
   draw("password_image", {20, 20},
-       [](GraphicsContext& g, Size s) { padlock(g, 0, 0, s.width, kGrey); });
+       [](GraphicsContext& g, Size s) { padlock(g, 0, 0, s.width, kWhite, kSignInField); });
   draw("login_But_Normal", {40, 44},
        [](GraphicsContext& g, Size s) { buttonFace(g, s, hex(0x5a2c06), hex(0x3d1d03)); });
   draw("Button_N", {40, 40},

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "platform/ui/data_detector.h"
+#include "platform/ui/line_break_marks.h"
 
 namespace platform::ui {
 
@@ -94,6 +95,35 @@ void keepLinksWhole(std::string_view text, const FontDescription& fd, double max
     whole->start_index = static_cast<guint>(link.begin);
     whole->end_index = static_cast<guint>(link.end);
     pango_attr_list_insert(attributes, whole);
+  }
+}
+
+// Keeps each closing mark with the character before it and each opening
+// mark with the character after it, as Chinese text breaks: Pango keeps
+// most, but breaks after an opening quote ("“", "‘") next to CJK text.
+void keepMarksWithTheirNeighbours(std::string_view text, PangoAttrList* attributes) {
+  if (std::none_of(text.begin(), text.end(),
+                   [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    return;
+  auto keep = [&](size_t begin, size_t end) {
+    PangoAttribute* together = pango_attr_allow_breaks_new(FALSE);
+    together->start_index = static_cast<guint>(begin);
+    together->end_index = static_cast<guint>(end);
+    pango_attr_list_insert(attributes, together);
+  };
+  const char* const start = text.data();
+  const char* const stop = start + text.size();
+  const char* previous = nullptr;
+  for (const char* at = start; at < stop;) {
+    const gunichar c = g_utf8_get_char_validated(at, stop - at);
+    if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2)) return;
+    const char* next = g_utf8_next_char(at);
+    if (next > stop) return;
+    if (previous && isClosingMark(c)) keep(previous - start, next - start);
+    if (next < stop && isOpeningMark(c))
+      keep(at - start, std::min<const char*>(g_utf8_next_char(next), stop) - start);
+    previous = at;
+    at = next;
   }
 }
 
@@ -185,6 +215,8 @@ TextLayout::TextLayout(std::string_view text, const Font& font, double maxWidth,
   // a line's end): the line breaks before it instead.
   if (maxWidth > 0 && mode != LineBreakMode::CharWrap)
     keepLinksWhole(text, fd, maxWidth, attributes);
+  if (maxWidth > 0 && mode != LineBreakMode::CharWrap)
+    keepMarksWithTheirNeighbours(text, attributes);
   pango_layout_set_attributes(layout, attributes);
   pango_attr_list_unref(attributes);
   pango_layout_set_alignment(layout, alignment == TextAlignment::Center  ? PANGO_ALIGN_CENTER

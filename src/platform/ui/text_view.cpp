@@ -43,6 +43,10 @@ class TextView::DataView : public View {
 
 namespace {
 
+// How far above a line's foot a link's underline lies (the line's box ends
+// below the letters' descent).
+constexpr double kLinkUnderlineRise = 2;
+
 // The lines of a text view's text as laid out, for the caret keys.
 class TextViewLines : public TextLines {
  public:
@@ -331,6 +335,15 @@ void TextView::draw(GraphicsContext& context, const Rect&) {
   style.alignment = alignment_;
   const Rect box{containerInset_.left, containerInset_.top, width, contentSize().height};
   context.drawText(text_, box, style);
+  // A link or number a tap opens is underlined: a person sees it is one.
+  if (dataViews_.empty()) return;
+  auto layout = layoutText();
+  for (const auto& data : detected_)
+    for (const Rect& line : layout->rangeRects(data.begin, data.end))
+      context.fillRect(
+          Rect(line.x() + containerInset_.left,
+               line.maxY() + containerInset_.top - kLinkUnderlineRise, line.width(), 1),
+          textColor_);
 }
 
 // ---- Editing

@@ -80,7 +80,8 @@ class TextView : public ScrollView, public TextInput, public SelectableText {
 
   // What a text view that is not editable makes tappable (links and
   // telephone numbers; see detectData): each becomes a view with the link
-  // trait over its text, and a tap opens its address with the application.
+  // trait over its text, and a tap opens its address with the application;
+  // each is drawn underlined.
   unsigned dataDetectorTypes() const { return dataDetectorTypes_; }
   void setDataDetectorTypes(unsigned types);
   // The data found in the text, as the views over it show it.

@@ -122,6 +122,41 @@ TEST_F(TextImageTest, ALinkThatFitsALineIsNeverBrokenInside) {
   EXPECT_EQ(broken, 0) << "widths at which the link was broken";
 }
 
+// Labels and text views wrap Chinese text as a page does: no line begins
+// with a closing mark ("。", "，", "）", "」"...) or ends with an opening one,
+// at any width that holds two characters and a mark.
+TEST_F(TextImageTest, NoLineBeginsWithAClosingMarkOrEndsWithAnOpeningOne) {
+  const Font f = Font::systemFont(14);
+  const std::string text =
+      "保险合同成立后，投保人可以解除合同。被保险人（受益人）须知：「保单」与『条款』一并交付！"
+      "是否收到？请在《回执》上签字、盖章【必填】。他说“好的”，‘明白’。〈附〉已阅。";
+  const std::vector<std::string> closing = {"。", "，", "、", "；", "：", "？", "！", "）",
+                                            "」", "』", "”",  "’",  "》", "〉", "】"};
+  const std::vector<std::string> opening = {"（", "「", "『", "“", "‘", "《", "〈", "【"};
+  auto startsWith = [](std::string_view s, const std::string& mark) {
+    return s.substr(0, mark.size()) == mark;
+  };
+  auto endsWith = [](std::string_view s, const std::string& mark) {
+    return s.size() >= mark.size() && s.substr(s.size() - mark.size()) == mark;
+  };
+  int wraps = 0;
+  for (double width = 50; width <= 320; width += 3) {
+    TextLayout layout(text, f, width, 0, LineBreakMode::WordWrap, TextAlignment::Left);
+    const auto lines = layout.lines();
+    for (size_t k = 0; k + 1 < lines.size(); ++k) {
+      ++wraps;
+      const std::string_view ending(text.data() + lines[k].begin, lines[k].end - lines[k].begin);
+      const std::string_view next(text.data() + lines[k + 1].begin,
+                                  lines[k + 1].end - lines[k + 1].begin);
+      for (const auto& mark : closing)
+        EXPECT_FALSE(startsWith(next, mark)) << mark << " begins a line at width " << width;
+      for (const auto& mark : opening)
+        EXPECT_FALSE(endsWith(ending, mark)) << mark << " ends a line at width " << width;
+    }
+  }
+  EXPECT_GT(wraps, 0);
+}
+
 // A word cut at the end of a line shows as it is written: the line's ink
 // ends with its last character, and no hyphen is drawn after it (an e-mail
 // address or a number cut in two reads as one).

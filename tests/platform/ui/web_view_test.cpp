@@ -1072,6 +1072,55 @@ TEST(HtmlDocumentTest, APagesTextReadsAsItShowsAndIsFoundWhereItLies) {
   EXPECT_TRUE(text.rectsIn(bold, {0, box.maxY() + 1, 150, 100}).empty()) << "outside the area";
 }
 
+// Chinese text wraps between any two characters, but a closing mark ("。",
+// "，", "）", "」", and ")" or "." after a CJK character) keeps to the
+// character before it and an opening one to the character after it: at
+// every width, no line of a paragraph begins with a closing mark or ends
+// with an opening one.
+TEST(HtmlDocumentTest, NoLineBeginsWithAClosingMarkOrEndsWithAnOpeningOne) {
+  const std::string closing = "。，、；：？！）」』”’》〉】).,";
+  const std::string opening = "（「『“‘《〈【(";
+  const std::vector<std::string> paragraphs = {
+      "保险合同成立后，投保人可以解除合同。被保险人（受益人）须知：「保单」与『条款』一并交付！"
+      "是否收到？请在《回执》上签字、盖章【必填】。他说“好的”，‘明白’。〈附〉已阅。",
+      "首期保费共计人民币(大写)壹仟元整).详见附件(一),请于三日内缴清.逾期(含当日)不予受理.",
+  };
+  NoResources resources;
+  for (const auto& paragraph : paragraphs) {
+    // The paragraph's characters, one UTF-16 unit each.
+    std::vector<std::string> characters;
+    for (size_t i = 0; i < paragraph.size();) {
+      const auto lead = static_cast<unsigned char>(paragraph[i]);
+      const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+      characters.push_back(paragraph.substr(i, length));
+      i += length;
+    }
+    ASSERT_EQ(characters.size(), utf16Length(paragraph));
+    bool wrapped = false;
+    for (double width = 60; width <= 320; width += 3) {
+      HtmlDocument page("<html><body><p>" + paragraph + "</p></body></html>", "", resources);
+      page.layout({width, 2000});
+      const LaidOutText& text = page.text();
+      ASSERT_EQ(text.text(), paragraph);
+      std::vector<double> lineOf;
+      for (size_t k = 0; k < characters.size(); ++k) {
+        const auto rects = text.rectsIn({k, 1}, {0, 0, 1e6, 1e6});
+        ASSERT_EQ(rects.size(), 1u) << k;
+        lineOf.push_back(rects.front().y());
+      }
+      for (size_t k = 1; k < characters.size(); ++k) {
+        if (lineOf[k] <= lineOf[k - 1]) continue;
+        wrapped = true;
+        EXPECT_EQ(closing.find(characters[k]), std::string::npos)
+            << "\"" << characters[k] << "\" begins a line at width " << width;
+        EXPECT_EQ(opening.find(characters[k - 1]), std::string::npos)
+            << "\"" << characters[k - 1] << "\" ends a line at width " << width;
+      }
+    }
+    EXPECT_TRUE(wrapped) << paragraph;
+  }
+}
+
 // Finding what lies at a point, and drawing a selection, walk the pieces
 // near it, however long the page: a press-drag on a long page is as light
 // as on a label.

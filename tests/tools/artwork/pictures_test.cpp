@@ -30,6 +30,8 @@ const Color kEditPanel = Color::rgb(0xf7, 0xf5, 0xf2);      // the message edit 
 const Color kPressedFace = Color::rgb(0xe9, 0xe4, 0xdc);    // a pressed panel button
 const Color kScreenGrey = Color::rgb(0xf2, 0xf2, 0xf2);     // the screens' background
 const Color kChosenOption = Color::rgb(0xd4, 0x6d, 0x19);   // "optionSelectBack"
+// A sign-in field: the form's orange (0xc85a08) under the box's 22% black.
+const Color kSignInField = Color::rgb(0x9c, 0x46, 0x06);
 
 struct OnGround {
   const char* name;
@@ -63,6 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
         OnGround{"homePage_newsPass", kTabBar, "the tab bar"},
         OnGround{"homePage_newsUnpass", kTabBar, "the tab bar"},
         OnGround{"redPointNew", kTabBar, "the tab bar"},
+        // The sign-in fields' icons.
+        OnGround{"user_image", kSignInField, "the sign-in's name field"},
+        OnGround{"password_image", kSignInField, "the sign-in's password field"},
         // Bar buttons of the light navigation bar.
         OnGround{"homePage_list", kNavigationBar, "the 闪购 list's bar"},
         OnGround{"notcollect", kNavigationBar, "a library document's bar"},

@@ -14,6 +14,7 @@
 #include "platform/ui/web/html_engine.h"
 #include "platform/ui/web/laid_out_element.h"
 #include "platform/ui/web/style_matching.h"
+#include "platform/ui/web/text_words.h"
 
 namespace {
 
@@ -221,6 +222,11 @@ class HostContainer : public litehtml::document_container {
   }
   void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override {
     host_.get_language(language, culture);
+  }
+  // Words as Chinese text breaks into lines: no line begins with "。".
+  void split_text(const char* text, const std::function<void(const char*)>& onWord,
+                  const std::function<void(const char*)>& onSpace) override {
+    platform::ui::splitTextIntoWords(text, onWord, onSpace);
   }
 
  private:

@@ -20,8 +20,9 @@ struct CopiedText {
 };
 
 // Appends text to out as the mode writes it, counting the pieces the
-// document builder makes of it: every space, every CJK character (and
-// whatever else from U+2E80 up), every run of other characters; a
+// document builder makes of it at most: every space, every CJK character
+// (and whatever else from U+2E80 up; a punctuation mark may join its
+// neighbour, making one fewer), every run of other characters; a
 // character reference counts as two, since it may turn into either. A run
 // longer than kLongestTextRun is broken by a line feed. Stops before the
 // piece past piecesLeft.
