@@ -14,6 +14,7 @@
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/view_controller.h"
 #include "service/download/document_previewer.h"
+#include "service/request/server_address.h"
 
 namespace {
 
@@ -77,6 +78,9 @@ void MBDownFile::loadUrl(const std::string& url) {
   url_ = url;
   auto request = platform::HttpRequest::get(url, platform::ByteCap::documents());
   request->timeout = kDownloadTimeout;
+  // The agent server's attachment servlet knows the agent's own device by
+  // the app token; no other address is given it.
+  for (auto& header : agentServerHeaders(url)) request->headers.push_back(std::move(header));
   // The callbacks keep this object until the download has ended.
   auto self = shared_from_this();
   request->onResponseHeaders = [self](platform::HttpRequest& r) {

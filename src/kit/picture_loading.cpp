@@ -44,10 +44,7 @@ void loadImage(const std::shared_ptr<platform::ui::ImageView>& view,
   auto request = platform::HttpRequest::getPicture(url);
   // The agent server's pictures go with the app token (head pictures are
   // shown only to a signed-in agent); no other address is given it.
-  if (url.rfind(agentServerUrl("vek/servlet/"), 0) == 0) {
-    const std::string token = SharedInstance::sharedInstance().getStoredAppToken().value_or("");
-    if (!token.empty()) request->headers.emplace_back("appToken", token);
-  }
+  for (auto& header : agentServerHeaders(url)) request->headers.push_back(std::move(header));
   std::weak_ptr<platform::ui::ImageView> target = view;
   const platform::ui::ImageView* key = view.get();
   // A picture asked for under a sign-in (an agent's portrait) is not shown

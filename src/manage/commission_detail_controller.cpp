@@ -23,7 +23,7 @@ void CommissionDetailController::viewWillAppear(bool animated) {
 }
 
 void CommissionDetailController::fillDetailInfo(const std::string& url) {
-  detailWeb_->loadURL(url);
+  detailWeb_->loadRequest(commissionPageRequest(url));
 }
 
 void CommissionDetailController::webViewDidFinishLoad(platform::ui::WebView&) {

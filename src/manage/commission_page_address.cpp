@@ -29,3 +29,9 @@ std::string olderCommissionDetailAddress(const std::string& month) {
               {"month", month},
               {"encryptpwd", commissionPasswordDigest()}});
 }
+
+platform::ui::URLRequest commissionPageRequest(const std::string& url) {
+  platform::ui::URLRequest request{url};
+  request.headers = agentServerHeaders(url);
+  return request;
+}

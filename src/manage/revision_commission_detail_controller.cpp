@@ -28,7 +28,7 @@ void Revision_CommissionDetailController::viewDidLoad() {
 }
 
 void Revision_CommissionDetailController::loadPage() {
-  commissDetaWeb_->loadURL(returnShareUrlS());
+  commissDetaWeb_->loadRequest(commissionPageRequest(returnShareUrlS()));
 }
 
 void Revision_CommissionDetailController::viewWillDisappear(bool animated) {

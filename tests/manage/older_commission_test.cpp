@@ -1,5 +1,7 @@
 // The older road to one month's commission: the month query pop-up with its
 // wheel, the month's summary and its older detail page.
+#include <httplib.h>
+
 #include "kit/app_host.h"
 #include "kit/app_user_settings.h"
 #include "kit/date_calculate.h"
@@ -430,6 +432,39 @@ TEST_P(OlderCommission, TheKeyboardRaisesThePopUpUntilItsButtonClearsTheKeys) {
     EXPECT_FALSE(CommissionPollView::raised());
   }
   settings.set(platform::setting::kScreenHeight, height);
+}
+
+// A stranger who guesses agent01's password at the commission page locks her
+// name there, but not her own signed-in device: the screen sends the app
+// token, and her page still opens, while the same address asked without the
+// token is refused. (Last of the suite: the lock stands with agentsim's clock.)
+TEST_P(OlderCommission, AStrangersLockLeavesTheAgentsDeviceHerPage) {
+  const std::string month = std::to_string(thisYear() - 1) + "-03";
+  const std::string address = olderCommissionDetailAddress(month);
+  httplib::Client stranger(sim().baseUrl());
+  const std::string path = address.substr(sim().baseUrl().size());
+  const std::string guessed = path.substr(0, path.find("&encryptpwd=")) + "&encryptpwd=";
+  for (int i = 0; i < 5; ++i)
+    stranger.Get(guessed + service::md5Hex("00000" + std::to_string(i), false));
+  auto refused = stranger.Get(path);
+  ASSERT_TRUE(refused);
+  EXPECT_NE(refused->body.find("验证失败"), std::string::npos) << "without the token";
+
+  auto detail = std::make_shared<CommissionDetailController>();
+  detail->setDetailUrl(address);
+  stack()->pushViewController(detail, false);
+  ASSERT_TRUE(waitFor([&] {
+    driver.settle();
+    return !detail->detailWeb()->isLoading();
+  }));
+  driver.settle();
+  EXPECT_NE(detail->detailWeb()
+                ->stringByEvaluatingJavaScript("document.body.innerText")
+                .find(std::to_string(thisYear() - 1) + "年3月佣金明细"),
+            std::string::npos)
+      << "her own device goes on";
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
 }
 
 PINNED_CLOCK_SUITES(OlderCommission);

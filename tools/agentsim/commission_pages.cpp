@@ -22,11 +22,13 @@ std::optional<int64_t> numberOf(const std::string& text) {
 }
 
 // Whether "encryptpwd" is the digest of the agent's password: a guess
-// bounded as at sign-in.
+// bounded as at sign-in, as the agent's own device's when the request
+// carries its signed-in token.
 bool provenByDigest(SimDatabase& db, const httplib::Request& req, std::optional<int64_t> agentId) {
   if (!agentId) return false;
   const std::string digest = req.get_param_value("encryptpwd");
-  return tryPassword(db, {nameOfAgent(*agentId), req.remote_addr, ""},
+  return tryPassword(db,
+                     {nameOfAgent(*agentId), req.remote_addr, signedInDevice(db, req, *agentId)},
                      [&] { return passwordDigestMatches(db, *agentId, digest); })
       .right;
 }

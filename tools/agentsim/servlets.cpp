@@ -28,13 +28,19 @@ namespace {
 // members'); the others are illustrations.
 constexpr uint64_t kFirstIllustrationId = 1000;
 
-// Whether the request's "appToken" header names a live token an agent signed
-// in with: head pictures are agents' own, shown only to agents.
-bool askedByAnAgent(SimDatabase& db, const httplib::Request& req) {
+// The session of the request's "appToken" header when an agent signed in
+// with that live token.
+std::optional<TokenSession> signedInSession(SimDatabase& db, const httplib::Request& req) {
   const std::string token = req.get_header_value("appToken");
-  if (token.empty()) return false;
-  const auto session = sessionOf(db, token);
-  return session && session->agentId != 0 && !session->signedOut;
+  if (token.empty()) return std::nullopt;
+  auto session = sessionOf(db, token);
+  if (!session || session->agentId == 0 || session->signedOut) return std::nullopt;
+  return session;
+}
+
+// Head pictures are agents' own, shown only to agents.
+bool askedByAnAgent(SimDatabase& db, const httplib::Request& req) {
+  return signedInSession(db, req).has_value();
 }
 
 void sendPicture(httplib::Response& res, const std::string& pictureId, int size, bool portraits) {
@@ -123,16 +129,17 @@ void sendAttachment(const httplib::Request& req, httplib::Response& res,
 
 // The agent named by "userId" and proven by "userToken" (the agent's
 // password), as case documents are asked for; the password is a guess
-// bounded as at sign-in.
+// bounded as at sign-in, as the agent's own device's when the request
+// carries its signed-in token.
 std::optional<int64_t> provenAgent(SimDatabase& db, const httplib::Request& req) {
   const std::string userId = req.get_param_value("userId");
   if (userId.empty() || userId.size() > 18 ||
       userId.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
   const int64_t agentId = std::stoll(userId);
-  const auto checked = tryPassword(db, {nameOfAgent(agentId), req.remote_addr, ""}, [&] {
-    return passwordMatches(db, agentId, req.get_param_value("userToken"));
-  });
+  const auto checked =
+      tryPassword(db, {nameOfAgent(agentId), req.remote_addr, signedInDevice(db, req, agentId)},
+                  [&] { return passwordMatches(db, agentId, req.get_param_value("userToken")); });
   if (!checked.right) return std::nullopt;
   return agentId;
 }
@@ -143,6 +150,11 @@ bool mayReadCase(SimDatabase& db, const ProblemCase& problemCase, const httplib:
 }
 
 }  // namespace
+
+std::string signedInDevice(SimDatabase& db, const httplib::Request& req, int64_t agentId) {
+  const auto session = signedInSession(db, req);
+  return session && session->agentId == agentId ? session->deviceNo : "";
+}
 
 void addServlets(httplib::Server& server, const ServletContext& context) {
   server.Get("/vek/servlet/getPictureServlet", [context](const httplib::Request& req,

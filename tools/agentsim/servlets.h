@@ -1,10 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <string>
 
 namespace httplib {
 class Server;
-}
+struct Request;
+}  // namespace httplib
 
 namespace agentsim {
 
@@ -24,5 +27,11 @@ struct ServletContext {
 // demo table, honouring Range with 206. Its faults are switched under the
 // key "getAttachment"; its requests go to the request log.
 void addServlets(httplib::Server& server, const ServletContext& context);
+
+// The device of the request's "appToken" header when that live token is
+// signed in as the agent, else "": a password the request carries is then
+// tried as that device's (sign_in_tries.h), so that a stranger's guesses at
+// the name hold none of the agent's own roads.
+std::string signedInDevice(SimDatabase& db, const httplib::Request& req, int64_t agentId);
 
 }  // namespace agentsim

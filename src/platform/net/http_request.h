@@ -30,6 +30,11 @@ enum class HttpError {
   kFile,        // a download's temporary or destination file could not be written
 };
 
+// Whether the address `location` (a path, or a whole address) reached from
+// the address `from` stays with the same scheme, host and port: where a
+// redirect is followed, and where credentials sent to `from` may go too.
+bool staysWithOrigin(std::string_view from, std::string_view location);
+
 struct HttpResult {
   HttpError error = HttpError::kNone;
   std::string errorMessage;

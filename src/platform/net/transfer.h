@@ -20,10 +20,6 @@
 
 namespace platform {
 
-// Whether a redirect to `location` from the address `from` stays with the
-// same scheme, host and port: a path, or an address of that origin.
-bool staysWithOrigin(std::string_view from, std::string_view location);
-
 class BandwidthMeter;
 struct QueueState;
 struct SyncWaiter;

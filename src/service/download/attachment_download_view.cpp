@@ -13,6 +13,7 @@
 #include "service/download/attachment_download_texts.h"
 #include "service/download/attachment_files.h"
 #include "service/download/net_work_queue.h"
+#include "service/request/server_address.h"
 
 namespace {
 
@@ -73,10 +74,13 @@ bool AttachmentDownloadView::restart(std::shared_ptr<Resouce> resouce, Attachmen
     });
     return false;
   }
+  const std::string url = attachmentDownloadUrl(*ressouces_);
   auto request =
-      platform::HttpRequest::download(attachmentDownloadUrl(*ressouces_), *arrival, *partial,
-                                      platform::ByteCap::downloads(), /*allowResume=*/true);
+      platform::HttpRequest::download(url, *arrival, *partial, platform::ByteCap::downloads(),
+                                      /*allowResume=*/true);
   request->userInfo = {{"type", "zipfile"}};
+  // The attachment servlet knows the agent's own device by the app token.
+  for (auto& header : agentServerHeaders(url)) request->headers.push_back(std::move(header));
   // The callbacks keep the driver until the transfer has ended; the client
   // releases them then.
   auto self = shared_from_this();

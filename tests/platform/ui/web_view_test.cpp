@@ -75,11 +75,27 @@ class Site {
       // "中文" in GB18030.
       res.set_content(std::string("<p>\xd6\xd0\xce\xc4</p>"), "text/html; charset=GB18030");
     });
+    // Each request's path and its "X-Key" header, in the order they came.
+    r.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+      std::lock_guard lock(heardMutex);
+      heard.emplace_back(req.path, req.get_header_value("X-Key"));
+      return httplib::Server::HandlerResponse::Unhandled;
+    });
     server.start();
   }
   std::string url(const std::string& path) const { return server.url(path); }
+  // The "X-Key" header of each request for the path, in order ("" without one).
+  std::vector<std::string> keysHeard(const std::string& path) {
+    std::lock_guard lock(heardMutex);
+    std::vector<std::string> keys;
+    for (const auto& [heardPath, key] : heard)
+      if (heardPath == path) keys.push_back(key);
+    return keys;
+  }
 
   nettest::LocalServer server;
+  std::mutex heardMutex;
+  std::vector<std::pair<std::string, std::string>> heard;
 };
 
 // Records the delegate calls and refuses the application's own scheme.
@@ -204,6 +220,35 @@ TEST_F(WebViewTest, ARefusedNavigationLoadsNothingAndALinkLoadsTheNextPage) {
   ASSERT_TRUE(waitForLoad());
   EXPECT_EQ(log->asked.back().second, WebViewNavigationType::Reload);
   EXPECT_TRUE(web->canGoForward()) << "a reload keeps the history";
+}
+
+// A request's headers go with its page, its reloads and the pages its links
+// lead to within its origin; never with the page's style sheets and
+// pictures, nor with a link to another origin.
+TEST_F(WebViewTest, ARequestsHeadersGoOnlyToItsOriginsPages) {
+  Site elsewhere;
+  gHostilePage =
+      "<html><head><link rel=\"stylesheet\" href=\"style.css\"></head><body>"
+      "<img src=\"logo.png\" width=\"20\" height=\"20\">"
+      "<p><a href=\"second.html\">same</a></p><p><a href=\"" +
+      elsewhere.url("/second.html") + "\">away</a></p></body></html>";
+  URLRequest request{site.url("/hostile.html")};
+  request.headers = {{"X-Key", "k1"}};
+  web->loadRequest(request);
+  ASSERT_TRUE(waitForLoad());
+  web->reload();
+  ASSERT_TRUE(waitForLoad());
+  ASSERT_TRUE(driver.tapLink("same"));
+  ASSERT_TRUE(waitForLoad());
+  web->goBack();
+  ASSERT_TRUE(waitForLoad());
+  ASSERT_TRUE(driver.tapLink("away"));
+  ASSERT_TRUE(waitForLoad());
+  EXPECT_EQ(elsewhere.keysHeard("/second.html"), std::vector<std::string>{""});
+  EXPECT_EQ(site.keysHeard("/hostile.html"), (std::vector<std::string>{"k1", "k1", "k1"}));
+  EXPECT_EQ(site.keysHeard("/second.html"), std::vector<std::string>{"k1"});
+  for (const char* resource : {"/style.css", "/logo.png"})
+    for (const auto& key : site.keysHeard(resource)) EXPECT_EQ(key, "") << resource;
 }
 
 // A page loads while its screen stays, covered or not; once the screen goes

@@ -1,5 +1,6 @@
 // Attachment and document downloads against the local agent server.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "kit/mb_down_file.h"
 #include "platform/foundation/atomic_file.h"
@@ -15,6 +16,7 @@
 #include "service/download/download_owners.h"
 #include "service/download/net_work_queue.h"
 #include "service/session/shared_instance.h"
+#include "sim_exchange.h"
 #include "support/wait_for.h"
 #include "tools/agentsim/agentsim_process.h"
 
@@ -97,6 +99,40 @@ TEST_F(DownloadsAgainstAgentSim, InterruptedAttachmentIsResumedWithARange) {
   EXPECT_EQ(calls[1]["range"], "bytes=" + std::to_string(expected->size() / 2) + "-");
   EXPECT_EQ(calls[1]["query"]["attachmentName"], "产品 'a'&b.pdf");
   EXPECT_EQ(calls[1]["query"]["userId"], "1024");
+}
+
+// A stranger who guesses agent01's password on the attachment servlet locks
+// her name there, but not her own signed-in device: the application sends
+// its app token, and her attachment still comes with her right password,
+// while the same request without the token is refused.
+TEST_F(DownloadsAgainstAgentSim, AStrangersLockLeavesTheAgentsDeviceItsAttachments) {
+  auto own = simtest::authenticate(sim_->mainUrl(),
+                                   {{"factoryOwner", "apple"}, {"deviceNo", "D-OWN-PHONE"}});
+  ASSERT_TRUE(own);
+  auto signedIn = simtest::exchange(sim_->mainUrl(), "5001",
+                                    {{"userName", "agent01"}, {"password", "123456"}}, *own);
+  ASSERT_TRUE(signedIn.answer);
+  ASSERT_EQ((*signedIn.answer).value("message", ""), "登录成功");
+  SharedInstance::sharedInstance().setStoredAppToken(own->appToken);
+  platform::Settings::shared().set(platform::setting::kAttachmentUserToken, "123456");
+
+  httplib::Client stranger(sim_->baseUrl());
+  const std::string road = "/vek/servlet/getAttachment?attachmentId=2001&userId=1024&userToken=";
+  for (int i = 0; i < 5; ++i) stranger.Get(road + "00000" + std::to_string(i));
+  auto refused = stranger.Get(road + "123456");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 403) << "without the token the lock holds";
+
+  auto record = std::make_shared<Resouce>();
+  record->resouceID = "2001";
+  record->resouceName = "个人案件.pdf";
+  record->resouceType = "02";
+  record->resouceStatus = record->resouceDown = record->isFirst = "0";
+  ASSERT_TRUE(Resouce::addResouce(*record));
+  auto view = download(record);
+  EXPECT_EQ(view->downloadRequest()->response().status, 200);
+  EXPECT_EQ(delegate_->done, 1) << "her own device goes on";
+  EXPECT_TRUE(fs::exists(*attachmentFilePath(*record)));
 }
 
 // The application ends half-way through a download: nothing is reported,

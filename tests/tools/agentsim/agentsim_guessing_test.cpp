@@ -1,7 +1,7 @@
 // Passwords guessed at agentsim: every road that checks a password or its
 // digest counts toward one bound, one source spraying a password over many
 // names is bounded too, and a stranger's guesses never hold the agent's own
-// device at sign-in.
+// device, at sign-in or on the roads it sends its signed-in token with.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -49,6 +49,13 @@ class AgentSimGuessing : public ::testing::Test {
     httplib::Client client(sim_->baseUrl());
     auto res = client.Get(path);
     return res ? res->body : "";
+  }
+  // The answer to a GET sent with `appToken` in its header ("": none).
+  httplib::Result getWithToken(const std::string& path, const std::string& appToken) {
+    httplib::Client client(sim_->baseUrl());
+    httplib::Headers headers;
+    if (!appToken.empty()) headers.emplace("appToken", appToken);
+    return client.Get(path, headers);
   }
 
   std::unique_ptr<testenv::AgentSim> sim_;
@@ -169,6 +176,70 @@ TEST_F(AgentSimGuessing, AStrangersGuessesNeverLockTheAgentsOwnDevice) {
   // Neither the stranger nor a new device of the agent gets in while locked.
   EXPECT_EQ(signIn(stranger, "agent01", kPassword), "密码错误次数过多,请10分钟后再试");
   EXPECT_EQ(signIn(device("D-NEW-PHONE"), "agent01", kPassword), "密码错误次数过多,请10分钟后再试");
+}
+
+// The roads that carry agent01's password with no envelope (the attachment's
+// userToken, the commission pages' encryptpwd) know her device by the signed-in
+// token in the request's header: while a stranger holds the name's lock, her
+// own device goes on with the right password and has its own count of wrong
+// ones; a request without her token, or with a token not signed in as her, is
+// held by the lock.
+TEST_F(AgentSimGuessing, AStrangersLockHoldsNoRoadOfTheAgentsOwnDevice) {
+  struct Road {
+    const char* name;
+    // Whether the road lets the password in, asked with the token.
+    std::function<bool(const std::string& token, const std::string& password)> letsIn;
+  };
+  auto pageLetsIn = [&](const std::string& path, const std::string& token) {
+    auto res = getWithToken(path, token);
+    return res && res->status == 200 && res->body.find("验证失败") == std::string::npos;
+  };
+  const Road roads[] = {
+      {"the attachment's userToken",
+       [&](const std::string& token, const std::string& password) {
+         auto res = getWithToken(
+             "/vek/servlet/getAttachment?attachmentId=2001&attachmentType=02&onloadType=1"
+             "&userId=1024&userToken=" +
+                 password,
+             token);
+         return res && res->status == 200;
+       }},
+      {"the commission page's encryptpwd",
+       [&](const std::string& token, const std::string& password) {
+         return pageLetsIn(
+             "/vek/servlet/commissionDetailV1?agentId=1024&year=2027&month=1"
+             "&encryptpwd=" +
+                 service::md5Hex(password, false),
+             token);
+       }},
+      {"the older commission page's encryptpwd",
+       [&](const std::string& token, const std::string& password) {
+         return pageLetsIn("/vek/servlet/commissionDetail?agentId=1024&month=2027-01&encryptpwd=" +
+                               service::md5Hex(password, false),
+                           token);
+       }},
+  };
+  int round = 0;
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    // Each road from a fresh start: a day later every count is forgotten.
+    ASSERT_TRUE(sim_->advanceClock(24 * 3600 + 1));
+    ++round;
+    const Session own = device("D-AGENT01-" + std::to_string(round));
+    ASSERT_EQ(signIn(own, "agent01", kPassword), "登录成功");
+    const Session stranger = device("D-STRANGER-" + std::to_string(round));
+    // The stranger locks the name by guessing on the road itself.
+    for (int i = 0; i < 5; ++i) road.letsIn(stranger.appToken, "00000" + std::to_string(i));
+    ASSERT_EQ(signIn(stranger, "agent01", kPassword), kLockedFiveMinutes);
+
+    EXPECT_TRUE(road.letsIn(own.appToken, kPassword)) << "her own device goes on";
+    EXPECT_FALSE(road.letsIn("", kPassword)) << "no token: the lock holds";
+    EXPECT_FALSE(road.letsIn(stranger.appToken, kPassword)) << "a token not signed in as her";
+    // Her own device's wrong passwords count for it alone, and lock it.
+    for (int i = 0; i < 5; ++i)
+      EXPECT_FALSE(road.letsIn(own.appToken, "99999" + std::to_string(i)));
+    EXPECT_FALSE(road.letsIn(own.appToken, kPassword)) << "locked by its own wrong passwords";
+  }
 }
 
 }  // namespace

@@ -403,7 +403,10 @@ void WebView::followLink(const std::string& url) {
   if (current_ >= 0 && url.find('#') != std::string::npos &&
       withoutFragment(url) == withoutFragment(history_[current_].request.url))
     return;
-  navigate({{url}, nullptr}, WebViewNavigationType::LinkClicked, -1);
+  URLRequest link{url};
+  if (current_ >= 0 && staysWithOrigin(history_[current_].request.url, url))
+    link.headers = history_[current_].request.headers;
+  navigate({link, nullptr}, WebViewNavigationType::LinkClicked, -1);
 }
 
 bool WebView::showsNetworkPage() const {
@@ -474,7 +477,7 @@ void WebView::startEntry(const Entry& entry) {
       self.show(withStyleFirst(*html, self.pageStyle_), base);
     });
   } else if (scheme == "http" || scheme == "https") {
-    fetch(url, Kind::Page, entry.request.timeout);
+    fetch(url, Kind::Page, entry.request.timeout, entry.request.headers);
   } else if (scheme == "file") {
     later([url](WebView& self) {
       const std::string path = filePath(url);
@@ -499,7 +502,8 @@ void WebView::startEntry(const Entry& entry) {
   }
 }
 
-void WebView::fetch(const std::string& url, Kind kind, double timeout) {
+void WebView::fetch(const std::string& url, Kind kind, double timeout,
+                    const std::vector<std::pair<std::string, std::string>>& headers) {
   if (kind != Kind::Page) {
     if (pending_.count(url) || failed_.count(url) || refused_.count(url) || !loading_) return;
     // A page reaches only the network: never the device's files. Not asked
@@ -536,6 +540,7 @@ void WebView::fetch(const std::string& url, Kind kind, double timeout) {
   // Pages and style sheets, and pictures, stop at their bounds.
   auto request = kind == Kind::Image ? HttpRequest::getPicture(url) : HttpRequest::getPage(url);
   request->timeout = timeout;
+  request->headers.insert(request->headers.end(), headers.begin(), headers.end());
   request->onFinished = [weak, generation, url, kind](HttpRequest& r) {
     auto self = weak.lock();
     if (!self || self->generation_ != generation) return;

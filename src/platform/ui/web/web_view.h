@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/scroll_view.h"
@@ -26,6 +27,10 @@ class WebView;
 struct URLRequest {
   std::string url;
   double timeout = 60;  // seconds without data before the load fails
+  // Sent with the page's own request, and with the pages its links lead to
+  // within its origin; never with its resources or with another origin's
+  // pages.
+  std::vector<std::pair<std::string, std::string>> headers;
 };
 
 enum class WebViewNavigationType {
@@ -201,7 +206,8 @@ class WebView : public View {
   // and resources.
   bool pageReachesFiles() const;
   void startEntry(const Entry& entry);
-  void fetch(const std::string& url, Kind kind, double timeout);
+  void fetch(const std::string& url, Kind kind, double timeout,
+             const std::vector<std::pair<std::string, std::string>>& headers = {});
   void pageArrived(std::string body, const std::string& contentType);
   // A document a page renderer draws, from its bytes or from its file
   // (`path`), drawn in the background and then shown.
