@@ -247,23 +247,9 @@ class WorkingDay : public PremiumTrial {
     return std::chrono::year_month_day(std::chrono::year(y), std::chrono::month(m),
                                        std::chrono::day(d));
   }
-  // The agent signs in on the sign-in screen, whoever was signed in before.
-  void signInOnTheScreen(const std::string& user, const std::string& secret) {
-    host->laySignInScreen(std::make_shared<LoginViewController>());
-    driver.settle();
-    const size_t before = receivedBodies("5001").size();
-    signinsteps::typeCredentials(driver, user, secret);
-    signinsteps::tapSignIn(driver);
-    ASSERT_TRUE(waitFor([&] { return receivedBodies("5001").size() > before; }));
-    answers();
-    ASSERT_TRUE(waitFor([&] { return session().alreadyLanded(); }))
-        << ::testing::PrintToString(alertMessages());
-    answers();
-  }
-  // agent01 signs in, works, and 注销 from 更多; the next agent signs in
-  // on the same device.
+  // agent01, signed in as every test starts, 注销 from 更多; the next agent
+  // signs in on the same device.
   void nextAgentOnTheSameDevice(const char* user, const char* secret) {
-    signInOnTheScreen(userName, password);
     stack()->popToRootViewControllerAnimated(false);
     driver.settle();
     auto more = openScreen<MoreViewController>("MoreViewController");
