@@ -65,49 +65,29 @@ std::string BookPerson::ageText() const {
   return identity_card::ageStrFromIdentityCard(certiCode).value_or("");
 }
 
+BookPerson bookPerson(const Old_Prospective_CuModel& customer) {
+  const std::string key = textOf(customer.pinY);
+  return {.name = textOf(customer.name),
+          .gender = textOf(customer.gender),
+          .birthday = textOf(customer.birthday),
+          .certiType = textOf(customer.certiType),
+          .certiCode = textOf(customer.certiCode),
+          .mobile = textOf(customer.phone),
+          .letter = !key.empty() && key[0] >= 'A' && key[0] <= 'Z' ? key[0] : '#'};
+}
+
 BookRead readCustomerBook() {
   BookRead read;
-  // Each person with the sort key of the name the book keeps (its pinyin).
-  std::vector<std::pair<std::string, BookPerson>> keyed;
   auto& cache = DataBaseSharedInstance::sharedInstance();
-  for (int list : kBookLists) {
-    auto part = cache.readContent(list);
-    using Failure = DataBaseSharedInstance::CacheFailure;
-    if (part.failure != Failure::kNone) {
-      read.failure =
-          part.failure == Failure::kUnopened ? "客户资料文件无法打开" : "客户资料已损坏，无法读取";
-      return read;
-    }
-    for (auto& customer : part.customers) {
-      if (!customer || textOf(customer->name).empty()) continue;
-      const std::string key = textOf(customer->pinY);
-      keyed.emplace_back(
-          key, BookPerson{.name = textOf(customer->name),
-                          .gender = textOf(customer->gender),
-                          .birthday = textOf(customer->birthday),
-                          .certiType = textOf(customer->certiType),
-                          .certiCode = textOf(customer->certiCode),
-                          .mobile = textOf(customer->phone),
-                          .letter = !key.empty() && key[0] >= 'A' && key[0] <= 'Z' ? key[0] : '#'});
-      customer.reset();  // each record goes as its person is made
-    }
+  read.outline = cache.readBookOutline();
+  using Failure = DataBaseSharedInstance::CacheFailure;
+  if (read.outline.failure != Failure::kNone) {
+    read.failure = read.outline.failure == Failure::kUnopened ? "客户资料文件无法打开"
+                                                              : "客户资料已损坏，无法读取";
+    return read;
   }
-  // The book's order across its lists: A to Z by the names' pinyin, then
-  // every name that starts with no letter, each list's own order kept
-  // among equal keys.
-  auto lettered = [](const std::string& key) {
-    return !key.empty() && key[0] >= 'A' && key[0] <= 'Z';
-  };
-  std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-    if (lettered(a.first) != lettered(b.first)) return lettered(a.first);
-    return lettered(a.first) && a.first < b.first;
-  });
-  read.people.reserve(keyed.size());
-  for (auto& [key, person] : keyed) {
-    if (read.sections.empty() || read.sections.back().first != person.letter)
-      read.sections.emplace_back(person.letter, read.people.size());
-    read.people.push_back(std::move(person));
-  }
+  for (const auto& entry : cache.readBookRows(read.outline, 0, BookPickList::kWindowRows))
+    read.first.push_back(bookPerson(*entry.customer));
   return read;
 }
 
@@ -117,11 +97,6 @@ void setBookListReading(BookListReading reading) {
 
 void setBookSearchRule(BookSearchRule rule) {
   bookSearchRule() = std::move(rule);
-}
-
-const std::vector<BookPerson>& BookPickList::people() const {
-  static const std::vector<BookPerson> none;
-  return people_ ? *people_ : none;
 }
 
 std::shared_ptr<BookPickList> BookPickList::make(std::function<void(const BookPerson&)> chosen,
@@ -176,7 +151,7 @@ void BookPickList::fetchList(size_t i) {
 
 void BookPickList::bookRead(BookRead read) {
   // No book on the device for this agent: fetched once, into the one store.
-  if (read.failure.empty() && read.people.empty() && !fetched_ && bookListReading()) {
+  if (read.failure.empty() && read.outline.rows == 0 && !fetched_ && bookListReading()) {
     fetched_ = true;
     return fetchList(0);
   }
@@ -185,17 +160,18 @@ void BookPickList::bookRead(BookRead read) {
     showAlert(std::string(kUnreadBookText) + read.failure);
     return;
   }
-  if (read.people.empty()) {
+  if (read.outline.rows == 0) {
     showAlert(kEmptyBookText);
     return;
   }
-  people_ = std::make_shared<const std::vector<BookPerson>>(std::move(read.people));
-  sections_ = std::move(read.sections);
+  outline_ = std::move(read.outline);
+  window_ = std::move(read.first);
+  windowFirst_ = 0;
   hits_.reset();
   // As many rows as the window holds under the search; the rest scroll.
   const double room = platform::ui::Screen::main().bounds().height() - 33 - 20 - 32 - kSearchHeight;
   const double rows =
-      std::min(static_cast<double>(people_->size()), std::max(1.0, std::floor(room / kRowHeight)));
+      std::min(static_cast<double>(outline_.rows), std::max(1.0, std::floor(room / kRowHeight)));
   auto panel = PopoverListPanel::make(
       platform::ui::Rect(0, 0, kPanelWidth, 32 + kSearchHeight + kRowHeight * rows));
   panel->setTitle("选择客户");
@@ -241,47 +217,54 @@ void BookPickList::search() {
   const uint64_t generation = ++searchGeneration_;
   const std::string text(platform::trimmed(searchField_ ? searchField_->text() : ""));
   auto panel = panel_.lock();
-  if (!panel || !people_) return;
+  if (!panel) return;
   if (indexView_) indexView_->setHidden(!text.empty());
   if (text.empty()) {
     searching_ = false;
-    hits_.reset();
-    noHitL_->setHidden(true);
-    panel->listView()->reloadData();
+    showHits(nullptr);
     return;
   }
   searching_ = true;
-  // The book is shared with the search, not copied; its work grows with the
-  // book, so it runs off the main thread.
+  // The book is searched where it lives, row by row, off the main thread:
+  // only the hits' places in the store come back.
   auto rule = bookSearchRule();
   std::weak_ptr<BookPickList> weak = weak_from_this();
-  platform::runInBackground<std::vector<size_t>>(
-      [book = people_, rule, text] {
-        std::vector<size_t> hits;
-        for (size_t i = 0; i < book->size(); ++i) {
-          const auto& p = (*book)[i];
-          const bool hit = rule ? rule(p.name, p.mobile, text)
-                                : p.name.find(text) != std::string::npos ||
-                                      p.mobile.find(text) != std::string::npos;
-          if (hit) hits.push_back(i);
-        }
-        return hits;
+  platform::runInBackground<std::shared_ptr<const Hits>>(
+      [rule, text] {
+        auto hits = std::make_shared<Hits>();
+        DataBaseSharedInstance::sharedInstance().walkBook([&](DataBaseSharedInstance::BookRow row,
+                                                              const std::string& name,
+                                                              const std::string& mobile) {
+          const bool hit =
+              rule ? rule(name, mobile, text)
+                   : name.find(text) != std::string::npos || mobile.find(text) != std::string::npos;
+          if (hit) hits->push_back(row);
+          return true;
+        });
+        return std::shared_ptr<const Hits>(std::move(hits));
       },
-      [weak, generation](std::vector<size_t> hits) {
+      [weak, generation](std::shared_ptr<const Hits> hits) {
         auto self = weak.lock();
         if (!self || generation != self->searchGeneration_) return;
         self->searching_ = false;
-        auto panel = self->panel_.lock();
-        if (!panel) return;
-        self->noHitL_->setHidden(!hits.empty());
-        self->hits_ = std::move(hits);
-        panel->listView()->reloadData();
+        self->showHits(std::move(hits));
       });
+}
+
+void BookPickList::showHits(std::shared_ptr<const Hits> hits) {
+  auto panel = panel_.lock();
+  if (!panel) return;
+  noHitL_->setHidden(!hits || !hits->empty());
+  hits_ = std::move(hits);
+  // The window held was of the other rows.
+  window_.clear();
+  windowFirst_ = 0;
+  panel->listView()->reloadData();
 }
 
 void BookPickList::makeIndex(PopoverListPanel& panel, const platform::ui::Rect& list) {
   std::string letters;
-  for (const auto& [letter, row] : sections_) letters += letter;
+  for (const auto& [letter, row] : outline_.sections) letters += letter;
   indexView_ = std::make_shared<platform::ui::View>(
       platform::ui::Rect(list.maxX(), list.y(), kIndexWidth, list.height()));
   indexView_->setOutletName("bookPickIndex");
@@ -305,7 +288,7 @@ void BookPickList::makeIndex(PopoverListPanel& panel, const platform::ui::Rect& 
 }
 
 std::optional<size_t> BookPickList::firstRowOf(char letter) const {
-  for (const auto& [section, row] : sections_)
+  for (const auto& [section, row] : outline_.sections)
     if (section == letter) return row;
   return std::nullopt;
 }
@@ -318,16 +301,34 @@ void BookPickList::jumpTo(char letter) {
                                             platform::ui::TableViewScrollPosition::Top, false);
 }
 
-const BookPerson* BookPickList::shownAt(int row) const {
-  if (row < 0 || !people_) return nullptr;
+std::optional<BookPerson> BookPickList::shownAt(int row) {
+  if (row < 0 || static_cast<size_t>(row) >= shownRows()) return std::nullopt;
   const auto i = static_cast<size_t>(row);
-  if (hits_) return i < hits_->size() ? &(*people_)[(*hits_)[i]] : nullptr;
-  return i < people_->size() ? &(*people_)[i] : nullptr;
+  if (i < windowFirst_ || i >= windowFirst_ + window_.size()) {
+    // The window of the row, read anew: the rows about it come in one read.
+    window_.clear();
+    windowFirst_ = i - i % kWindowRows;
+    auto& cache = DataBaseSharedInstance::sharedInstance();
+    if (hits_) {
+      const size_t end = std::min(hits_->size(), windowFirst_ + kWindowRows);
+      for (size_t h = windowFirst_; h < end; ++h) {
+        auto customer = cache.readBookRow((*hits_)[h]);
+        // A row gone since the search shows empty, in its place.
+        window_.push_back(customer ? bookPerson(*customer) : BookPerson{});
+      }
+    } else {
+      for (const auto& entry : cache.readBookRows(outline_, windowFirst_, kWindowRows))
+        window_.push_back(bookPerson(*entry.customer));
+    }
+  }
+  if (i >= windowFirst_ + window_.size()) return std::nullopt;
+  const BookPerson& person = window_[i - windowFirst_];
+  if (person.name.empty()) return std::nullopt;
+  return person;
 }
 
 size_t BookPickList::shownRows() const {
-  if (!people_) return 0;
-  return hits_ ? hits_->size() : people_->size();
+  return hits_ ? hits_->size() : outline_.rows;
 }
 
 std::string BookPickList::rowText(const BookPerson& person) {
@@ -341,7 +342,7 @@ int BookPickList::popoverListViewNumberOfRowsInSection(PopoverListPanel&, int) {
 
 platform::ui::TableViewCellPtr BookPickList::popoverListViewCellForIndexPath(
     PopoverListPanel& panel, const platform::ui::IndexPath& path) {
-  const BookPerson* person = shownAt(path.row);
+  const auto person = shownAt(path.row);
   return pickListCell(panel, path, person ? rowText(*person) : "", shownRows());
 }
 
@@ -369,11 +370,10 @@ std::optional<double> BookPickList::popoverListViewHeightForRowAtIndexPath(
 
 void BookPickList::popoverListViewDidSelectIndexPath(PopoverListPanel&,
                                                      const platform::ui::IndexPath& path) {
-  const BookPerson* shown = shownAt(path.row);
-  if (!shown || !chosen_) return;
   // A copy: the form may open the list again from its callback.
-  const BookPerson person = *shown;
-  chosen_(person);
+  const auto person = shownAt(path.row);
+  if (!person || !chosen_) return;
+  chosen_(*person);
 }
 
 std::shared_ptr<platform::ui::Button> makeBookPickButton(const platform::ui::Rect& frame,

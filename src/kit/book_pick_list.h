@@ -12,6 +12,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/text_field.h"
+#include "service/data/data_base_shared_instance.h"
 
 class AnswerListReader;
 
@@ -35,18 +36,21 @@ struct BookPerson {
   std::string ageText() const;
 };
 
-// The book as read from the device: its customers, old customers and
-// prospects together in the book's order (A to Z by the pinyin of the
-// names, then the names without a letter), or why it could not be read.
+// The book as opened from the device: its outline (how many rows, its
+// sections) and its first rows, or why it could not be read. The rest is
+// read from the device's one store as it is shown.
 struct BookRead {
-  std::vector<BookPerson> people;
-  // The book's sections: each letter with its first row in people.
-  std::vector<std::pair<char, size_t>> sections;
-  std::string failure;  // "" when it was read
+  DataBaseSharedInstance::BookOutline outline;
+  std::vector<BookPerson> first;  // the rows from the first on, as many as a window
+  std::string failure;            // "" when it was read
 };
 
-// Reads the book on the calling thread; its work grows with the book, so a
-// screen reads it off the main thread (BookPickList does).
+// The person of a row of the store, as a form takes him.
+BookPerson bookPerson(const Old_Prospective_CuModel& customer);
+
+// Opens the book on the calling thread: its outline, counted from the
+// store, and its first rows; a screen opens it off the main thread
+// (BookPickList does).
 BookRead readCustomerBook();
 
 // What a person sees when the book holds nobody, and before why it could
@@ -71,8 +75,11 @@ using BookSearchRule = std::function<bool(const std::string& name, const std::st
 void setBookSearchRule(BookSearchRule rule);
 
 // The pick list of the book beside a form's typed person fields: open()
-// reads the book off the main thread, then shows its customers in the
-// pick-list panel ("选择客户", a name and a mobile number a row). A row
+// outlines the book off the main thread, then shows its customers in the
+// pick-list panel ("选择客户", a name and a mobile number a row), reading
+// them from the device's one store a window of rows at a time as they are
+// shown: it holds no copy of the book, and its first rows show at once
+// whatever the book's length. A row
 // chosen hands its person to `chosen` and closes the panel; the form fills
 // its fields, which stay editable. When the device holds no book for the
 // agent (a new device, or another agent signed out of it), the book's lists
@@ -104,11 +111,16 @@ class BookPickList : public PopoverListPanelDataSource,
   void open();
   bool reading() const { return reading_; }
   std::shared_ptr<PopoverListPanel> panel() const { return panel_.lock(); }
-  // The book as read, in its order (shared with a search, never copied).
-  const std::vector<BookPerson>& people() const;
+  // The book's rows, as outlined when it opened.
+  size_t bookRows() const { return outline_.rows; }
   // The rows shown: the book, or a search's hits.
   size_t shownRows() const;
-  const BookPerson* shownAt(int row) const;
+  // A row shown, read from the store with its window of rows when the
+  // window held is another; none past the end (or a row gone since).
+  std::optional<BookPerson> shownAt(int row);
+  // The rows held in memory: the window read last.
+  size_t rowsHeld() const { return window_.size(); }
+  static constexpr size_t kWindowRows = 48;
   const std::shared_ptr<platform::ui::TextField>& searchField() const { return searchField_; }
   const std::shared_ptr<platform::ui::Label>& noHitL() const { return noHitL_; }
   bool searching() const { return searching_; }
@@ -141,15 +153,20 @@ class BookPickList : public PopoverListPanelDataSource,
   // book again. A list that fails ends the reading (the kit has said why).
   void fetchList(size_t i);
   void search();
+  // Shows a search's hits, or the book again for none.
+  void showHits(std::shared_ptr<const std::vector<DataBaseSharedInstance::BookRow>> hits);
   void makeIndex(PopoverListPanel& panel, const platform::ui::Rect& list);
 
   std::function<void(const BookPerson&)> chosen_;
-  std::shared_ptr<const std::vector<BookPerson>> people_;
-  std::optional<std::vector<size_t>> hits_;  // a search's rows, as places in people_
+  DataBaseSharedInstance::BookOutline outline_;
+  // The rows read last: of the book, or of a search's hits, from windowFirst_ on.
+  std::vector<BookPerson> window_;
+  size_t windowFirst_ = 0;
+  using Hits = std::vector<DataBaseSharedInstance::BookRow>;
+  std::shared_ptr<const Hits> hits_;  // a search's rows, in the book's order
   std::shared_ptr<platform::ui::TextField> searchField_;
   std::shared_ptr<platform::ui::Label> noHitL_;
   std::shared_ptr<platform::ui::View> indexView_;
-  std::vector<std::pair<char, size_t>> sections_;
   uint64_t searchGeneration_ = 0;
   bool searching_ = false;
   std::weak_ptr<PopoverListPanel> panel_;

@@ -38,6 +38,19 @@ class NextAgent : public screentest::ScreenTest {
     ASSERT_TRUE(waitFor([&] { return answer.has_value(); })) << "agent02 could not sign in";
     NetWorkSharedInstance::sharedInstance().mainThread(fillSessionFromSignIn(*answer, "654321"));
   }
+  // The test starts signed in as the suite's agent, whose header the server
+  // fills: none of its requests is refused.
+  void expectServedAsTheSuitesAgent() {
+    EXPECT_TRUE(session().alreadyLanded());
+    auto header = TopUserInfoView::init();
+    ASSERT_TRUE(waitFor([&] { return !header->monthPremL()->text().empty(); }))
+        << ::testing::PrintToString(alertMessages());
+    settleRequests();
+    driver.settle();
+    EXPECT_NE(header->nameL()->text(), "李秀英 您好");
+    EXPECT_EQ(receivedBodies(service::codes::kHeaderFigures).size(), 1u);
+    EXPECT_TRUE(alertMessages().empty()) << ::testing::PrintToString(alertMessages());
+  }
 };
 
 TEST_F(NextAgent, ALateAnswerOfTheAgentBeforeNeverReachesTheHeader) {
@@ -63,6 +76,22 @@ TEST_F(NextAgent, ALateAnswerOfTheAgentBeforeNeverReachesTheHeader) {
   EXPECT_EQ(header->month_FYCL()->text(), "12500");
   EXPECT_EQ(header->month_TeamPremL()->text(), "285208") << "the rows of her own team";
   EXPECT_TRUE(alertMessages().empty());
+}
+
+// The suite's tests share one sign-in, and a test after one that ended it
+// (the one above signed agent02 in; this one ends with 注销) starts signed
+// in again as the suite's agent.
+TEST_F(NextAgent, TheTestAfterAnotherAgentSignedInIsServedAsTheSuitesAgent) {
+  expectServedAsTheSuitesAgent();
+  auto more = openScreen("MoreViewController");
+  ASSERT_TRUE(more);
+  ASSERT_TRUE(driver.tap(driver.findByOutlet("signOutButton"))) << driver.dump();
+  ASSERT_TRUE(waitFor([&] { return !session().alreadyLanded(); }));
+  settleRequests();
+}
+
+TEST_F(NextAgent, TheTestAfterASignOutIsServedAsTheSuitesAgent) {
+  expectServedAsTheSuitesAgent();
 }
 
 }  // namespace

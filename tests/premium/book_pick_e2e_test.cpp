@@ -12,6 +12,7 @@
 #include "premium_fixture.h"
 #include "service/data/data_base_shared_instance.h"
 #include "service/data/identity_card.h"
+#include "support/heap_watch.h"
 
 namespace premiumtest {
 namespace {
@@ -303,7 +304,7 @@ TEST_F(PersonFromTheBook, ANewDeviceFetchesTheBookIntoItsOneStore) {
       cache.getContentDataBaseIndex(DataBaseSharedInstance::kOldCustomers).size() +
       cache.getContentDataBaseIndex(DataBaseSharedInstance::kProspectiveCustomers).size();
   ASSERT_GT(stored, 0u) << "the device's book holds them now";
-  EXPECT_EQ(form->bookPick()->people().size(), stored);
+  EXPECT_EQ(form->bookPick()->bookRows(), stored);
   ASSERT_FALSE(rows.empty());
   form->bookPick()->panel()->dismiss();
   driver.settle();
@@ -426,6 +427,80 @@ TEST_F(PersonFromTheBook, TheIndexTakesTheListToALetter) {
   driver.settle();
   EXPECT_TRUE(index->isHidden()) << "the index is the book's, not the hits'";
   EXPECT_EQ(list->numberOfRowsInSection(0), 1);
+}
+
+// A book of 100,000 customers: the pick list opens on the device's one
+// store, reading its first window of rows and counting the rest; its first
+// frame reads no row on the main thread, and however far it is taken it
+// holds one window of rows, never the book, in the book's order.
+TEST_F(PersonFromTheBook, AHundredThousandCustomersShowAtOnceFromTheOneStore) {
+  constexpr int kCustomers = 100000;
+  using kit::BookPickList;
+  {
+    // Customer i under the letter 'A' + i % 26: sorted, each letter's rows
+    // in the order of i.
+    ModelList<Old_Prospective_CuModel> records;
+    records.reserve(kCustomers);
+    char key[32];
+    for (int i = 0; i < kCustomers; ++i) {
+      auto r = Old_Prospective_CuModel::model();
+      r->customerId = i + 1;
+      r->name = "客户" + std::to_string(i);
+      std::snprintf(key, sizeof key, "%c KE HU %06d", 'A' + i % 26, i);
+      r->pinY = key;
+      r->gender = i % 2 ? "F" : "M";
+      r->phone = std::to_string(13900000000LL + i);
+      records.push_back(std::move(r));
+    }
+    ASSERT_TRUE(DataBaseSharedInstance::sharedInstance().replaceContent(
+        records, DataBaseSharedInstance::kOldCustomers));
+  }
+  // Opening reads a window of rows, wherever it is done.
+  auto rowsRead = [] { return DataBaseSharedInstance::cacheRowsOnThisThread().read; };
+  const uint64_t beforeOpening = rowsRead();
+  const auto opened = kit::readCustomerBook();
+  EXPECT_EQ(rowsRead() - beforeOpening, BookPickList::kWindowRows) << "the book's rows read";
+  EXPECT_EQ(opened.outline.rows, kCustomers + 1u) << "and the prospect";
+
+  auto form = std::make_shared<NewCustomerController>();
+  stack()->pushViewController(form, false);
+  driver.settle();
+  const size_t heldBefore = testsupport::HeapWatch::heldNow();
+  const uint64_t before = rowsRead();
+  const auto rows = openBook(form->bookBtn(), form->bookPick());
+  auto pick = form->bookPick();
+  ASSERT_TRUE(pick->panel()) << ::testing::PrintToString(alertMessages());
+  EXPECT_EQ(rowsRead() - before, 0u) << "rows read on the main thread for the first frame";
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front(), "客户0  13900000000");
+  EXPECT_EQ(pick->bookRows(), kCustomers + 1u);
+  // Held against the rows shown: a window of rows and the panel's views.
+  // The whole book held once more came to some 78 MiB.
+  auto held = [&] { return testsupport::HeapWatch::heldNow() - heldBefore; };
+  EXPECT_LT(held(), size_t{2} << 20);
+
+  // The last letter's section, read as it is shown: after every row but
+  // its own 3,846, the prospect (林, under L) among them.
+  const auto z = pick->firstRowOf('Z');
+  ASSERT_TRUE(z);
+  EXPECT_EQ(*z, kCustomers + 1u - 3846);
+  const uint64_t beforeJump = rowsRead();
+  pick->jumpTo('Z');
+  driver.settle();
+  auto list = pick->panel()->listView();
+  auto cell = list->cellForRowAtIndexPath({0, static_cast<int>(*z)});
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->textLabel()->text(), "客户25  13900000025");
+  EXPECT_LE(rowsRead() - beforeJump, 2 * BookPickList::kWindowRows);
+  EXPECT_LE(pick->rowsHeld(), BookPickList::kWindowRows);
+  EXPECT_LT(held(), size_t{2} << 20);
+  // The prospect ends L's section ("L KE HU" comes before "LIN").
+  const auto m = pick->firstRowOf('M');
+  ASSERT_TRUE(m);
+  const auto last = pick->shownAt(static_cast<int>(*m) - 1);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->name, kDaughter.name);
+  EXPECT_LE(pick->rowsHeld(), BookPickList::kWindowRows);
 }
 
 TEST(BookPersonAge, CountedAsTheFormsCountAnAge) {

@@ -119,11 +119,18 @@ class WorkingDay : public PremiumTrial {
     }
     return {-1, -1};
   }
+  // The pick list's rows as it shows them, read from the book.
+  static std::vector<kit::BookPerson> pickPeople(kit::BookPickList& pick) {
+    std::vector<kit::BookPerson> people;
+    for (size_t i = 0; i < pick.shownRows(); ++i)
+      people.push_back(pick.shownAt(static_cast<int>(i)).value_or(kit::BookPerson{}));
+    return people;
+  }
   // Chooses the book's row that names the person, as a person taps it.
   bool pickFromBook(kit::BookPickList& pick, const std::string& name) {
     auto panel = pick.panel();
     if (!panel) return false;
-    const auto& people = pick.people();
+    const auto people = pickPeople(pick);
     for (size_t i = 0; i < people.size(); ++i)
       if (people[i].name == name) {
         panel->didSelectRowAtIndexPath(*panel->listView(), {0, static_cast<int>(i)});
@@ -301,23 +308,9 @@ class WorkingDay : public PremiumTrial {
     return std::chrono::year_month_day(std::chrono::year(y), std::chrono::month(m),
                                        std::chrono::day(d));
   }
-  // The agent signs in on the sign-in screen, whoever was signed in before.
-  void signInOnTheScreen(const std::string& user, const std::string& secret) {
-    host->laySignInScreen(std::make_shared<LoginViewController>());
-    driver.settle();
-    const size_t before = receivedBodies("5001").size();
-    signinsteps::typeCredentials(driver, user, secret);
-    signinsteps::tapSignIn(driver);
-    ASSERT_TRUE(waitFor([&] { return receivedBodies("5001").size() > before; }));
-    answers();
-    ASSERT_TRUE(waitFor([&] { return session().alreadyLanded(); }))
-        << ::testing::PrintToString(alertMessages());
-    answers();
-  }
-  // agent01 signs in, works, and 注销 from 更多; the next agent signs in
-  // on the same device.
+  // agent01, signed in as every test starts, 注销 from 更多; the next agent
+  // signs in on the same device.
   void nextAgentOnTheSameDevice(const char* user, const char* secret) {
-    signInOnTheScreen(userName, password);
     stack()->popToRootViewControllerAnimated(false);
     driver.settle();
     auto more = openScreen<MoreViewController>("MoreViewController");
@@ -343,9 +336,9 @@ class WorkingDay : public PremiumTrial {
     answers();
     return pick.panel();
   }
-  static std::vector<std::string> pickNames(const kit::BookPickList& pick) {
+  static std::vector<std::string> pickNames(kit::BookPickList& pick) {
     std::vector<std::string> names;
-    for (const auto& person : pick.people()) names.push_back(person.name);
+    for (const auto& person : pickPeople(pick)) names.push_back(person.name);
     return names;
   }
   // The book's search as the agent types it: the names it found.
@@ -585,7 +578,7 @@ TEST_F(WorkingDay, WhatOneScreenWritesEveryScreenThatShowsItAgrees) {
   ASSERT_TRUE(pickList) << ::testing::PrintToString(alertMessages());
   // Her row names her mobile number as she was added with it.
   std::vector<std::string> rows;
-  for (const auto& person : gift->bookPick()->people())
+  for (const auto& person : pickPeople(*gift->bookPick()))
     rows.push_back(kit::BookPickList::rowText(person));
   const auto hers = std::find(rows.begin(), rows.end(), std::string(kName) + "  " + kMobile);
   ASSERT_NE(hers, rows.end()) << ::testing::PrintToString(rows);
@@ -831,7 +824,7 @@ TEST_F(WorkingDay, WhatOneScreenWritesEveryScreenThatShowsItAgrees) {
   ASSERT_TRUE(waitFor([&] { return !herGift->bookPick()->reading(); }));
   driver.settle();
   ASSERT_TRUE(herGift->bookPick()->panel()) << "her own customers";
-  for (const auto& person : herGift->bookPick()->people()) EXPECT_NE(person.name, kName);
+  for (const auto& person : pickPeople(*herGift->bookPick())) EXPECT_NE(person.name, kName);
   herGift->bookPick()->panel()->dismiss();
   driver.settle();
   // Not the sale: in neither 预收列表, 投保管理 nor 承保进度.

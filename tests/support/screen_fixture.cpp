@@ -87,6 +87,8 @@ void ScreenTest::SetUpTestSuite() {
   signInAnswer_ = *answer;
   auto& session = SharedInstance::sharedInstance();
   fillSessionFromSignIn(signInAnswer_, password);
+  agentId_ = session.agentId();
+  signInEnded_ = false;
   appToken_ = session.getStoredAppToken().value_or(session.appToken());
   key_ = session.key();
   signedInToken_ = appToken_;
@@ -131,10 +133,16 @@ void ScreenTest::SetUp() {
   host = std::make_shared<TestAppHost>();
   platform::ui::Application::shared().setDelegate(host);
   // A token that a test before this one authenticated (and left) serves the
-  // agent once the agent has signed in with it, as on the device.
-  if (appToken_ != signedInToken_) {
-    ASSERT_TRUE(signInWithTheSessionsToken()) << userName << " could not sign in again";
+  // agent once the agent has signed in with it, as on the device; a session
+  // that a test before this one ended is refused by the server until the
+  // agent signs in again.
+  if (appToken_ != signedInToken_ || signInEnded_) {
+    auto answer = signInWithTheSessionsToken();
+    ASSERT_TRUE(answer) << userName << " could not sign in again";
+    signInAnswer_ = *answer;
+    fillSessionFromSignIn(signInAnswer_, password);
     signedInToken_ = appToken_;
+    signInEnded_ = false;
   }
   sim_->clearRequests();
   platform::ui::Application::shared().layoutIfNeeded();
@@ -168,6 +176,9 @@ void ScreenTest::TearDown() {
   // newer app token and session key for the next.
   if (auto token = session().getStoredAppToken(); token && !token->empty()) appToken_ = *token;
   if (!session().key().empty()) key_ = session().key();
+  // Signed in again as the suite's agent (as an automatic sign-in does), the
+  // session serves the next test as it is.
+  if (!session().alreadyLanded() || session().agentId() != agentId_) signInEnded_ = true;
   session().setNetTip(nullptr);
   host.reset();
   UiTest::TearDown();

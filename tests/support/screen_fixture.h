@@ -193,7 +193,11 @@ class ScreenTest : public platform::ui::UiTest {
   static inline std::string signedInToken_;  // the token the agent signed in with last
   static inline std::string key_;
   static inline nlohmann::json signInAnswer_;
-  std::optional<std::string> heightBefore_;  // the height setting before useScreenHeight
+  // Whether a test ended the suite's agent's session (注销, or another
+  // agent signing in): the next test signs the suite's agent in again.
+  static inline bool signInEnded_ = false;
+  static inline std::optional<std::string> agentId_;  // the suite's agent's
+  std::optional<std::string> heightBefore_;           // the height setting before useScreenHeight
 };
 
 }  // namespace screentest

@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
 #include <string_view>
 
 #include "platform/foundation/app_paths.h"
@@ -122,6 +123,9 @@ DataBaseSharedInstance::CacheOpen DataBaseSharedInstance::openCache(bool makeMis
       addMissingColumn(*db, table, "pinY");
       addMissingColumn(*db, table, "mobile");
     }
+    // The book reads its rows in the order of their keys, a window at a time.
+    db->execute("create index if not exists " + std::string(table) + "Key on " +
+                std::string(table) + "(pinY)");
   }
   db->execute(std::string("create table if not exists ") + kPackedTable +
               "(form text primary key,rowsCount integer,packed blob)");
@@ -325,4 +329,151 @@ bool DataBaseSharedInstance::fillContent(const ModelList<Old_Prospective_CuModel
                               return true;
                             });
   return read && row == list.size() && !overlong;
+}
+
+namespace {
+
+// A row's key starts with a letter: its row comes in the book's A to Z part.
+constexpr const char* kLettered = "pinY >= 'A' and pinY < '['";
+constexpr const char* kBookColumns =
+    "rowid,customerId,name,pinY,gender,certiType,certiCode,birthday,mobile";
+
+// Both lists' rows of a part of the book (where), in its order (orderBy, by
+// the columns' places: 1 the list, 2 the row, 5 the key).
+std::string bookPart(std::string_view columns, std::string_view where, std::string_view orderBy) {
+  std::string sql;
+  for (int flag :
+       {DataBaseSharedInstance::kOldCustomers, DataBaseSharedInstance::kProspectiveCustomers}) {
+    if (!sql.empty()) sql += " union all ";
+    sql += "select " + std::to_string(flag) + "," + std::string(columns) + " from " +
+           std::string(*tableFor(flag)) + " where " + std::string(where);
+  }
+  return sql + " order by " + std::string(orderBy);
+}
+
+// A row without a name is no one a list can show.
+constexpr const char* kNamed = "name <> ''";
+
+std::string lettered() {
+  return std::string(kNamed) + " and " + kLettered;
+}
+std::string unlettered() {
+  return std::string(kNamed) + " and (pinY is null or not (" + kLettered + "))";
+}
+
+DataBaseSharedInstance::BookEntry bookEntry(const SqliteStatement& select) {
+  DataBaseSharedInstance::BookEntry entry;
+  entry.row = {static_cast<int>(select.columnInt64(0)), select.columnInt64(1)};
+  entry.customer = Old_Prospective_CuModel::model();
+  auto& customer = *entry.customer;
+  customer.customerId = select.columnInt64(2);
+  customer.name = select.columnText(3);
+  if (auto key = select.columnText(4); !key.empty()) customer.pinY = std::move(key);
+  customer.gender = select.columnText(5);
+  customer.certiType = select.columnText(6);
+  customer.certiCode = select.columnText(7);
+  customer.birthday = select.columnText(8);
+  customer.phone = select.columnText(9);
+  return entry;
+}
+
+}  // namespace
+
+DataBaseSharedInstance::BookOutline DataBaseSharedInstance::readBookOutline() {
+  BookOutline outline;
+  auto db = openDataBase();
+  if (!db) {
+    outline.failure = CacheFailure::kUnopened;
+    return outline;
+  }
+  // Counted, not read: the letters' counts come from the keys' index.
+  std::map<char, size_t> letters;
+  for (int flag : {kOldCustomers, kProspectiveCustomers}) {
+    const std::string table(*tableFor(flag));
+    auto count = db->prepare("select count(*) from " + table + " where " + kNamed);
+    auto byLetter = db->prepare("select substr(pinY,1,1),count(*) from " + table + " where " +
+                                lettered() + " group by 1");
+    if (!count || !byLetter || count->step() != SQLITE_ROW) {
+      outline = {};
+      outline.failure = CacheFailure::kUnreadable;
+      return outline;
+    }
+    outline.rows += static_cast<size_t>(count->columnInt64(0));
+    int step = SQLITE_ROW;
+    while ((step = byLetter->step()) == SQLITE_ROW) {
+      const std::string letter = byLetter->columnText(0);
+      const auto rows = static_cast<size_t>(byLetter->columnInt64(1));
+      if (letter.size() == 1) letters[letter[0]] += rows;
+      outline.lettered += rows;
+    }
+    if (step != SQLITE_DONE) {
+      outline = {};
+      outline.failure = CacheFailure::kUnreadable;
+      return outline;
+    }
+  }
+  size_t first = 0;
+  for (const auto& [letter, rows] : letters) {
+    outline.sections.emplace_back(letter, first);
+    first += rows;
+  }
+  if (outline.rows > outline.lettered) outline.sections.emplace_back('#', outline.lettered);
+  return outline;
+}
+
+std::vector<DataBaseSharedInstance::BookEntry> DataBaseSharedInstance::readBookRows(
+    const BookOutline& outline, size_t first, size_t count) {
+  std::vector<BookEntry> entries;
+  auto db = openDataBase();
+  if (!db || count == 0) return entries;
+  // A window may start in the A to Z part and end in the rest.
+  auto readPart = [&](const std::string& where, std::string_view orderBy, size_t from,
+                      size_t rows) {
+    auto select = db->prepare(bookPart(kBookColumns, where, orderBy) + " limit ? offset ?");
+    if (!select || !select->bindInt64(1, static_cast<int64_t>(rows)) ||
+        !select->bindInt64(2, static_cast<int64_t>(from)))
+      return;
+    while (entries.size() < count && select->step() == SQLITE_ROW) {
+      ++gRows.read;
+      entries.push_back(bookEntry(*select));
+    }
+  };
+  if (first < outline.lettered)
+    readPart(lettered(), "5,1,2", first, std::min(count, outline.lettered - first));
+  if (entries.size() < count) {
+    const size_t from = first + entries.size() - std::min(first + entries.size(), outline.lettered);
+    readPart(unlettered(), "1,2", from, count - entries.size());
+  }
+  return entries;
+}
+
+std::shared_ptr<Old_Prospective_CuModel> DataBaseSharedInstance::readBookRow(BookRow row) {
+  auto table = tableFor(row.flag);
+  auto db = table ? openDataBase() : nullptr;
+  if (!db) return nullptr;
+  auto select = db->prepare("select " + std::to_string(row.flag) + "," + kBookColumns + " from " +
+                            std::string(*table) + " where rowid = ?");
+  if (!select || !select->bindInt64(1, row.rowId) || select->step() != SQLITE_ROW) return nullptr;
+  ++gRows.read;
+  return bookEntry(*select).customer;
+}
+
+bool DataBaseSharedInstance::walkBook(
+    const std::function<bool(BookRow, const std::string&, const std::string&)>& visit) {
+  auto db = openDataBase();
+  if (!db) return false;
+  for (const auto& [where, orderBy] :
+       {std::pair{lettered(), "5,1,2"}, std::pair{unlettered(), "1,2"}}) {
+    auto select = db->prepare(bookPart("rowid,name,mobile,pinY", where, orderBy));
+    if (!select) return false;
+    int step = SQLITE_ROW;
+    while ((step = select->step()) == SQLITE_ROW) {
+      ++gRows.read;
+      if (!visit({static_cast<int>(select->columnInt64(0)), select->columnInt64(1)},
+                 select->columnText(2), select->columnText(3)))
+        return true;
+    }
+    if (step != SQLITE_DONE) return false;
+  }
+  return true;
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,6 +69,39 @@ class DataBaseSharedInstance {
   // when the table no longer has one row per record (the rows it has are
   // still given) or cannot be read.
   bool fillContent(const ModelList<Old_Prospective_CuModel>& list, int flag);
+  // The two lists as the book shows them, one list in one order: the rows
+  // whose name's sort key (pinY) starts with a letter, A to Z by the key
+  // (among equal keys the old customers first, each list in table order),
+  // then every other row, the old customers first, in table order. Read a
+  // window at a time from the cache itself (its keys are indexed), so that
+  // a list of any length shows its first rows at once and holds only what
+  // it shows.
+  struct BookRow {
+    int flag = 0;       // the list the row is in
+    int64_t rowId = 0;  // the row there
+  };
+  struct BookOutline {
+    size_t rows = 0;
+    size_t lettered = 0;  // the rows of a key with a letter, first in the order
+    // The book's sections: each letter ('#' for the rest) with its first row.
+    std::vector<std::pair<char, size_t>> sections;
+    CacheFailure failure = CacheFailure::kNone;
+  };
+  BookOutline readBookOutline();
+  struct BookEntry {
+    BookRow row;
+    std::shared_ptr<Old_Prospective_CuModel> customer;
+  };
+  // The rows [first, first + count) of the book as outlined, each a new
+  // record; fewer when the book holds fewer (or has changed since).
+  std::vector<BookEntry> readBookRows(const BookOutline& outline, size_t first, size_t count);
+  // One row as a new record; none when it is no longer there.
+  std::shared_ptr<Old_Prospective_CuModel> readBookRow(BookRow row);
+  // Each row's name and mobile in the book's order, until `visit` says
+  // false; false when the book cannot be read.
+  bool walkBook(const std::function<bool(BookRow, const std::string& name,
+                                         const std::string& mobile)>& visit);
+
   // The customer cache's rows read and written on the calling thread so far.
   struct CacheRows {
     uint64_t read = 0;

@@ -313,6 +313,58 @@ TEST_F(CustomerCache, ALongListKeptPackedOpensOnOneReadOfIt) {
       << packedSteps << " steps packed, " << rowSteps << " row by row";
 }
 
+// The book's order over both lists, read a window at a time: the names
+// with a lettered key A to Z (an old customer before a prospect of the same
+// key), then the rest, the old customers first; a row without a name is
+// left out. Every window, across the two parts and past the end, is the
+// same slice of that order, and a walk visits it whole.
+TEST_F(CustomerCache, TheBookReadsBothListsInItsOrderAWindowAtATime) {
+  auto keyed = [](int64_t id, std::optional<std::string> name, const char* key) {
+    auto c = customer(id, std::move(name));
+    if (*key) c->pinY = key;
+    return c;
+  };
+  // Each list's rows placed so that an order by row before list shows.
+  ASSERT_TRUE(store.replaceContent(
+      {keyed(1, "李", "LI"), keyed(2, "王芳", "WANG FANG"), keyed(3, std::nullopt, "A"),
+       keyed(4, "张", "ZHANG"), keyed(5, "1号", "")},
+      kOld));
+  ASSERT_TRUE(store.replaceContent({keyed(6, "王二", "WANG FANG"), keyed(7, "2号", ""),
+                                    keyed(8, "林", "LIN"), keyed(9, "3号", "#3")},
+                                   kProspective));
+  const std::vector<std::string> order = {"李", "林", "王芳", "王二", "张", "1号", "2号", "3号"};
+  const auto outline = store.readBookOutline();
+  ASSERT_EQ(outline.failure, DataBaseSharedInstance::CacheFailure::kNone);
+  EXPECT_EQ(outline.rows, order.size());
+  EXPECT_EQ(outline.lettered, 5u);
+  EXPECT_EQ(outline.sections,
+            (std::vector<std::pair<char, size_t>>{{'L', 0}, {'W', 2}, {'Z', 4}, {'#', 5}}));
+  for (size_t first = 0; first <= order.size() + 1; ++first)
+    for (size_t count = 1; count <= 4; ++count) {
+      SCOPED_TRACE(std::to_string(first) + "+" + std::to_string(count));
+      std::vector<std::string> read;
+      for (const auto& entry : store.readBookRows(outline, first, count))
+        read.push_back(entry.customer->name.value_or(""));
+      const size_t from = std::min(first, order.size());
+      EXPECT_EQ(read,
+                std::vector<std::string>(order.begin() + from,
+                                         order.begin() + std::min(from + count, order.size())));
+    }
+  // A row read again by its place, as a search's hit is.
+  const auto third = store.readBookRows(outline, 2, 1);
+  ASSERT_EQ(third.size(), 1u);
+  EXPECT_EQ(store.readBookRow(third[0].row)->name, "王芳");
+  std::vector<std::string> walked;
+  EXPECT_TRUE(store.walkBook(
+      [&](DataBaseSharedInstance::BookRow row, const std::string& name, const std::string& mobile) {
+        EXPECT_EQ(mobile, "13800000000");
+        EXPECT_EQ(store.readBookRow(row)->name, name);
+        walked.push_back(name);
+        return true;
+      }));
+  EXPECT_EQ(walked, order);
+}
+
 TEST_F(CustomerCache, TheTwoListsAreKeptApart) {
   store.addNewContent({customer(1, "张三"), customer(1, "张三")}, kOld);
   store.addNewContent({customer(3, "王五")}, kProspective);
