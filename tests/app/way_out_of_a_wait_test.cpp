@@ -20,6 +20,7 @@
 #include "kit/ui_navigation_extends.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/answer_gate.h"
+#include "platform/render/discard_question.h"
 #include "platform/render/host_navigation.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_item.h"
@@ -110,6 +111,10 @@ class LeavingAWait : public RegisteredScreenTest {
       EXPECT_TRUE(driver.tap(backItem())) << "the back item is covered";
     else
       EXPECT_TRUE(platform::render::performEscape()) << "Escape went nowhere";
+    // Escape asks first where typed work would be thrown away (a form sent
+    // and waited for): its 确定 is the way on.
+    if (way == Way::Escape && platform::render::discardQuestionShown())
+      EXPECT_TRUE(driver.tapAlertButton(platform::render::kDiscardConfirm));
     driver.wait(1.0);
     EXPECT_LE(platform::RunLoop::main().now() - start, 1.05);
     EXPECT_EQ(topOfStack(), below) << "still on the screen a second later";

@@ -646,6 +646,7 @@ TEST_F(LearningLibrary, GoingBackWhileADocumentLoadsTakesItsOverlayAlong) {
   std::optional<platform::TestGate> held(std::in_place, platform::ui::kPageBuildGate);
   stack()->pushViewController(viewer, false);
   ASSERT_TRUE(waitFor([&] { return held->waiting() == 1; }));
+  driver.wait(NetActivity::kMoment + 0.1);  // a wait shows once it has lasted a moment
   EXPECT_TRUE(driver.isShowingText(KnowledgeWebViewController::kReadingText));
   expectOverlayGoesWithScreenGoingBack(driver.find<NetActivity>());
   held.reset();

@@ -52,6 +52,7 @@ TEST_F(WebPageTest, APageIsDrawnWithItsStylesPictureListAndTable) {
   };
   auto done = std::make_shared<Done>();
   web->setDelegate(done);
+  web->setLocalPagesReachFiles(true);  // a page of the application's own, with its files
   web->loadURL("file://" + (dir / "page.html").string());
   ASSERT_TRUE(testsupport::waitFor([&] { return done->finished; }));
   EXPECT_EQ(web->title(), "资讯详情");
