@@ -64,6 +64,14 @@ TEST_F(AnswerReadingTest, ValuesNestedTooDeepReadAsNullAndTheRestStands) {
     for (int i = 0; i < 500; ++i) t += "{\"a\":";
     return t + "1" + std::string(500, '}');
   }();
+  // Each level with a key of its own: none past the levels reaches the value.
+  nlohmann::json ownKeysToTheLevel = nullptr;
+  std::string ownKeysPast500;
+  for (int level = 0; level < 500; ++level)
+    ownKeysPast500 += "{\"x" + std::to_string(level) + "\":0,\"a\":";
+  for (int level = answerjson::kMaxDepth - 2; level >= 0; --level)
+    ownKeysToTheLevel = {{"x" + std::to_string(level), 0}, {"a", ownKeysToTheLevel}};
+  ownKeysPast500 += "1" + std::string(500, '}');
   struct Row {
     const char* name;
     std::string text;
@@ -76,6 +84,9 @@ TEST_F(AnswerReadingTest, ValuesNestedTooDeepReadAsNullAndTheRestStands) {
       {"Objects500",
        "{\"code\":200,\"a\":" + past500 + ",\"n\":1}",
        {{"code", 200}, {"a", objectsToTheLevel}, {"n", 1}}},
+      {"OwnKeysPastTheLevels",
+       "{\"code\":200,\"a\":" + ownKeysPast500 + ",\"n\":1}",
+       {{"code", 200}, {"a", ownKeysToTheLevel}, {"n", 1}}},
       {"Unclosed100000", "{\"code\":200,\"list\":" + std::string(100000, '['), nullptr},
       {"CutShort", "{\"code\":200,\"customerList\":[{\"realName\":\"王", nullptr},
   };
@@ -423,6 +434,21 @@ TEST_F(AnswerReadingTest, ABombIsRefusedWhereItPassesABoundAndNeverInflatedWhole
        {},
        AnswerReading::Kind::kTooLarge,
        size_t{3} << 20,
+       0},
+      // The run counts from the text's first byte, a blank there too.
+      {"BracketsFromTheFirstByteToTheirBound",
+       std::string(mostBare, '[') + "1" + std::string(mostBare, ']'),
+       false,
+       {},
+       AnswerReading::Kind::kUndecodable,
+       (size_t{2} << 20) + 2,
+       0},
+      {"ABlankAndBracketsPastTheirBound",
+       " " + std::string(mostBare, '[') + "1" + std::string(mostBare, ']'),
+       false,
+       {},
+       AnswerReading::Kind::kTooLarge,
+       (size_t{2} << 20) + 3,
        0},
       // Once past a bound the reading stops, though no other bound would
       // stop it: numbers past the values held at once, rows past their count.
