@@ -315,7 +315,8 @@ TEST_F(ScreenRequests, ARequestWithoutOverlayWordsShowsNoOverlay) {
 }
 
 // Two requests out at once: the one that ends first, with or without an
-// overlay of its own, leaves the other's overlay up until that one ends.
+// overlay of its own or with the other's, leaves the other's overlay up
+// until that one ends.
 TEST_F(ScreenRequests, AnOverlayStaysUntilTheRequestThatHoldsItEnds) {
   auto screen = openAndSettle();
   ASSERT_TRUE(screen);
@@ -336,9 +337,16 @@ TEST_F(ScreenRequests, AnOverlayStaysUntilTheRequestThatHoldsItEnds) {
       EXPECT_FALSE(second->isShowing());
     }
   }
+  // A request given the held one's overlay, ending first, leaves it up too.
+  const int endings = screen->endings;
+  screen->requests.send(service::codes::kHeaderFigures, {{"pageNo", "1"}}, {.overlay = first},
+                        {.ending = [&] { ++screen->endings; }});
+  ASSERT_TRUE(waitFor([&] { return screen->endings == endings + 1; }));
+  driver.settle();
+  EXPECT_TRUE(first->isShowing()) << "the held request's overlay stays";
   EXPECT_EQ(screen->answers.size(), 2u);
   held.open();
-  ASSERT_TRUE(waitFor([&] { return screen->endings == 3; }));
+  ASSERT_TRUE(waitFor([&] { return screen->endings == 4; }));
   settleRequests();
   driver.settle();
   EXPECT_FALSE(first->isShowing());

@@ -14,6 +14,7 @@
 #include "service/codec/gzip.h"
 #include "service/codec/json_values.h"
 #include "service/codec/security_string.h"
+#include "service/request/answer_json.h"
 #include "service/request/server_sentences.h"
 #include "support/hostile_values.h"
 #include "support/printers.h"
@@ -64,6 +65,14 @@ TEST_F(AnswerReadingTest, ValuesNestedTooDeepReadAsNullAndTheRestStands) {
     for (int i = 0; i < 500; ++i) t += "{\"a\":";
     return t + "1" + std::string(500, '}');
   }();
+  // Each level with a key of its own: none past the levels reaches the value.
+  nlohmann::json ownKeysToTheLevel = nullptr;
+  std::string ownKeysPast500;
+  for (int level = 0; level < 500; ++level)
+    ownKeysPast500 += "{\"x" + std::to_string(level) + "\":0,\"a\":";
+  for (int level = answerjson::kMaxDepth - 2; level >= 0; --level)
+    ownKeysToTheLevel = {{"x" + std::to_string(level), 0}, {"a", ownKeysToTheLevel}};
+  ownKeysPast500 += "1" + std::string(500, '}');
   struct Row {
     const char* name;
     std::string text;
@@ -76,6 +85,9 @@ TEST_F(AnswerReadingTest, ValuesNestedTooDeepReadAsNullAndTheRestStands) {
       {"Objects500",
        "{\"code\":200,\"a\":" + past500 + ",\"n\":1}",
        {{"code", 200}, {"a", objectsToTheLevel}, {"n", 1}}},
+      {"OwnKeysPastTheLevels",
+       "{\"code\":200,\"a\":" + ownKeysPast500 + ",\"n\":1}",
+       {{"code", 200}, {"a", ownKeysToTheLevel}, {"n", 1}}},
       {"Unclosed100000", "{\"code\":200,\"list\":" + std::string(100000, '['), nullptr},
       {"CutShort", "{\"code\":200,\"customerList\":[{\"realName\":\"王", nullptr},
   };
@@ -127,16 +139,37 @@ TEST_F(AnswerReadingTest, AnInvalidEscapeReadsAsTheReplacementCharacter) {
       {"LoneHigh", R"(王\ud800芳)", "王" + fffd + "芳", 1},
       {"LoneLow", R"(\udc00李)", fffd + "李", 1},
       {"HighAtTheEnd", R"(张\ud800)", "张" + fffd, 1},
+      {"LoneHighInCapitals", R"(\uDBFF王)", fffd + "王", 1},
       {"HighThenNoLow", R"(\ud800\u0041)", fffd + "A", 1},
+      {"HighThenALetterBeforeU", R"(\ud800xudc00)", fffd + "xudc00", 1},
+      {"HighThenAUnitPastTheLows", R"(\ud800\ue000)", fffd + "\xEE\x80\x80", 1},
       {"TwoHighsThenALow", R"(\ud83d\ud83d\ude00)", fffd + "\xF0\x9F\x98\x80", 1},
       {"LowThenHigh", R"(\ude00\ud83d)", fffd + fffd, 2},
+      {"TwoLows", R"(\udc00\udc00)", fffd + fffd, 2},
+      {"LowAtTheEndOfItsRange", R"(\udfff)", fffd, 1},
+      {"UThenNoHex", R"(\uxyz)", fffd + "xyz", 1},
       {"ShortHex", R"(\u12)", fffd, 1},
+      {"ShortHexOfAZero", R"(\u0x)", fffd + "x", 1},
       {"ShortHexThenLetters", R"(\u12G4)", fffd + "G4", 1},
+      {"ShortHexThenALetterPastF", R"(\u1g)", fffd + "g", 1},
       {"UnknownLetter", R"(a\xb)", "a" + fffd + "b", 1},
+      // The printable letter after the backslash goes with it, from the
+      // space to the tilde; DEL, as a control or multi-byte character,
+      // stays.
+      {"BeforeASpace", R"(a\ b)", "a" + fffd + "b", 1},
+      {"BeforeATilde", R"(a\~b)", "a" + fffd + "b", 1},
+      {"BeforeDelete", "a\\\x7Fz", "a" + fffd + "\x7Fz", 1},
       {"BeforeAMultiByteCharacter", R"(\王)", fffd + "王", 1},
       // As they are.
       {"Pair", R"(\ud83d\ude00)", "\xF0\x9F\x98\x80", 0},
+      // The pairs at the ends of the ranges, and the units just beside them.
+      {"PairsAtTheirEnds", R"(\ud800\udc00\udbff\udfff)", "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", 0},
+      {"BesideTheSurrogates", R"(\ud7ff\ue000)", "\xED\x9F\xBF\xEE\x80\x80", 0},
       {"Escapes", R"(\"\\\/\b\f\n\r\t\u0041\u00e9)", "\"\\/\b\f\n\r\tA\xC3\xA9", 0},
+      // The hex letters at the ends of their ranges, in either case.
+      {"HexLettersAtTheirEnds", R"(\u00aa\u00AA\u00ff\u00FF)", "\xC2\xAA\xC2\xAA\xC3\xBF\xC3\xBF",
+       0},
+      {"Nul", R"(a\u0000b)", std::string("a\0b", 3), 0},
       {"AnEscapedBackslashBeforeLetters", R"(\\ud800)", "\\ud800", 0},
   };
   for (const auto& row : rows) {
@@ -158,16 +191,18 @@ TEST_F(AnswerReadingTest, AnInvalidEscapeReadsAsTheReplacementCharacter) {
         "answer 5074 ===== invalid escapes read as U+FFFD: " + std::to_string(row.mended);
     EXPECT_EQ(std::find(lines.begin(), lines.end(), note) != lines.end(), row.mended > 0);
   }
-  // In a key, and in the envelope's header, as in a value.
+  // In a key, and in the envelope's header, as in a value; valid escapes
+  // beside it read as they are.
   lines.clear();
   const auto result =
       service::SecurityString::compressAndEncryption_3DES(R"({"code":200,"k\udc00":"v"})", "");
-  const auto reading = readAnswer(R"({"header":{"auth":0,"message":"\ud800"},"body":{"result":")" +
-                                      result.value_or("") + "\"}}",
-                                  "", "5001", "");
+  const auto reading = readAnswer(
+      R"({"header":{"auth":0,"message":"\ud800\u0041\"\ud83d\ude00"},"body":{"result":")" +
+          result.value_or("") + "\"}}",
+      "", "5001", "");
   ASSERT_EQ(reading.kind, AnswerReading::Kind::kDecoded);
   EXPECT_EQ(reading.answer, nlohmann::json({{"code", 200}, {"k" + fffd, "v"}}));
-  EXPECT_EQ(reading.header["message"], fffd);
+  EXPECT_EQ(reading.header["message"], fffd + "A\"\xF0\x9F\x98\x80");
   // Said once for the envelope and once for the result.
   EXPECT_EQ(
       std::count(lines.begin(), lines.end(), "answer 5001 ===== invalid escapes read as U+FFFD: 1"),
@@ -175,12 +210,69 @@ TEST_F(AnswerReadingTest, AnInvalidEscapeReadsAsTheReplacementCharacter) {
 }
 
 // Outside a text a backslash is no escape, and one that ends the text
-// leaves it cut short: neither answer can be read.
-TEST_F(AnswerReadingTest, ABackslashOutsideATextOrAtItsEndIsNotMended) {
-  for (const char* text : {R"({"code":200,\u0041:1})", R"({"code":200}\)", R"({"a":"b\)"}) {
+// leaves it cut short: neither answer can be read. A text cut short just
+// after a whole escape cannot be read either, and its escape is not counted
+// as mended; one cut inside an escape has that escape mended, and still
+// cannot be read. Two numbers a blank apart are not one number.
+TEST_F(AnswerReadingTest, BrokenTextCannotBeReadAndOnlyInvalidEscapesAreCounted) {
+  const std::pair<const char*, int> rows[] = {
+      {R"({"code":200,\u0041:1})", 0}, {R"({"code":200}\)", 0}, {R"({"a":"b\)", 0},
+      {R"({"a":"\u0041)", 0},          {R"({"a":"\u12)", 1},    {R"({"code":200,"n":1 2})", 0},
+  };
+  for (const auto& [text, mended] : rows) {
     SCOPED_TRACE(text);
+    lines.clear();
     EXPECT_EQ(readAnswer(answerBody(text), "", "5001", "").kind, AnswerReading::Kind::kUndecodable);
+    const std::string note = "answer 5001 ===== invalid escapes read as U+FFFD: 1";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), note), mended);
   }
+}
+
+// A text is read within its own bytes, from the first: an escape its end
+// cuts short is mended as any other, and one it ends after is whole,
+// whatever bytes lie past the end.
+TEST_F(AnswerReadingTest, ATextsEscapesAreReadWithinItsOwnBytes) {
+  struct Row {
+    std::string bytes;
+    const char* cutBefore;
+    size_t mended;
+  };
+  const Row rows[] = {
+      {R"({"a":"\u1234"})", "34", 1},
+      // The first byte is looked at too (a backslash there spoils the JSON).
+      {R"(\q{})", "", 1},
+      {R"({"a":"\x\u0041"})", R"("})", 1},
+      {R"({"a":"\x\ud83d\ude00"})", R"("})", 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.bytes);
+    const std::string_view cut(row.bytes.data(), row.bytes.rfind(row.cutBefore));
+    answerjson::ParseNotes notes;
+    EXPECT_EQ(answerjson::parseBounded(cut, answerjson::kMaxValues, answerjson::kMaxDepth, &notes),
+              std::nullopt);
+    EXPECT_EQ(notes.mendedEscapes, row.mended);
+  }
+}
+
+// A text that comes a byte at a time has each escape looked at whole, as
+// one that comes at once.
+TEST_F(AnswerReadingTest, AnEscapeSplitBetweenPiecesIsReadWhole) {
+  struct ByteAtATime : answerjson::TextSource {
+    std::string_view rest = R"({"a":"\ud83d\ude00\u0041\x"})";
+    bool next(std::string& out) override {
+      if (rest.empty()) return false;
+      out += rest.front();
+      rest.remove_prefix(1);
+      return true;
+    }
+  } source;
+  answerjson::ParseNotes notes;
+  const auto read =
+      answerjson::parseBounded(source, answerjson::kMaxValues, answerjson::kMaxDepth, &notes);
+  EXPECT_EQ(read, nlohmann::json({{"a",
+                                   "\xF0\x9F\x98\x80"
+                                   "A\xEF\xBF\xBD"}}));
+  EXPECT_EQ(notes.mendedEscapes, 1u);
 }
 
 }  // namespace
@@ -289,6 +381,19 @@ TEST_F(AnswerReadingTest, ABombIsRefusedWhereItPassesABoundAndNeverInflatedWhole
   const std::string bookText =
       "{\"code\":200,\"customerList\":[" + testenv::repeated(customer, book) + "null]}";
   const size_t bomb = size_t{30} << 20;  // 30 MB of text
+  // Within the bounds though far from small: two megabytes of blanks in a
+  // row; a megabyte of numbers with no text between them; a megabyte of
+  // brackets and the colon before them, the most a run of them may be.
+  const std::string blanks = "{\"code\":200," + std::string(size_t{2} << 20, ' ') + "\"x\":1}";
+  const std::string numbers =
+      "{\"code\":200,\"l\":[" + testenv::repeated("1000000000,", 100000) + "1]}";
+  const size_t mostBare = size_t{1} << 20;
+  // 15 million ones in a list under the key.
+  auto ones = [&](const std::string& key) {
+    return "{\"code\":200,\"" + key + "\":[" + testenv::repeated("1,", bomb / 2) + "1]}";
+  };
+  const std::string brackets = "{\"code\":200,\"l\":" + std::string(mostBare - 1, '[') + "1" +
+                               std::string(mostBare - 1, ']') + "}";
   const Row rows[] = {
       {"RepeatedRows",
        bookText,
@@ -307,12 +412,57 @@ TEST_F(AnswerReadingTest, ABombIsRefusedWhereItPassesABoundAndNeverInflatedWhole
        0},
       // Past the rows of a list: 200,000 rows of two bytes each.
       {"NumbersInTheList",
-       "{\"code\":200,\"customerList\":[" + testenv::repeated("1,", bomb / 2) + "1]}",
+       ones("customerList"),
        true,
        {},
        AnswerReading::Kind::kTooLarge,
        size_t{1} << 20,
        200000},
+      {"BlanksInARow", blanks, false, {}, AnswerReading::Kind::kDecoded, blanks.size() + 1, 0},
+      {"NumbersInARow", numbers, false, {}, AnswerReading::Kind::kDecoded, numbers.size() + 1, 0},
+      {"BracketsToTheirBound",
+       brackets,
+       false,
+       {},
+       AnswerReading::Kind::kDecoded,
+       brackets.size() + 1,
+       0},
+      // Tabs, line ends and returns between them are blanks of the run as
+      // spaces are.
+      {"BracketsBetweenOtherBlanks",
+       "{\"code\":200,\"l\":" + testenv::repeated("[\t[\n[\r", mostBare / 3),
+       false,
+       {},
+       AnswerReading::Kind::kTooLarge,
+       size_t{3} << 20,
+       0},
+      // The run counts from the text's first byte, a blank there too.
+      {"BracketsFromTheFirstByteToTheirBound",
+       std::string(mostBare, '[') + "1" + std::string(mostBare, ']'),
+       false,
+       {},
+       AnswerReading::Kind::kUndecodable,
+       (size_t{2} << 20) + 2,
+       0},
+      {"ABlankAndBracketsPastTheirBound",
+       " " + std::string(mostBare, '[') + "1" + std::string(mostBare, ']'),
+       false,
+       {},
+       AnswerReading::Kind::kTooLarge,
+       (size_t{2} << 20) + 3,
+       0},
+      // Once past a bound the reading stops, though no other bound would
+      // stop it: numbers past the values held at once, rows past their count.
+      {"NumbersPastTheValues",
+       ones("l"),
+       false,
+       {},
+       AnswerReading::Kind::kTooLarge,
+       size_t{1} << 20,
+       0},
+      {"RowsPastTheirCount", ones("customerList"), true,
+       AnswerBounds{.maxValues = size_t{1} << 30, .maxRows = 1000}, AnswerReading::Kind::kTooLarge,
+       size_t{1} << 20, 1000},
       // Past the text: blanks hold no value at all.
       {"Blanks", "{\"code\":200," + std::string(bomb, ' ') + "\"x\":1}", false,
        AnswerBounds{.maxTextBytes = size_t{4} << 20}, AnswerReading::Kind::kTooLarge,
@@ -374,12 +524,14 @@ class ListReader : public AnswerListReader {
   explicit ListReader(size_t stopAfter = SIZE_MAX) : stopAfter_(stopAfter) {}
   std::string key() const override { return "customerList"; }
   bool element(nlohmann::json& value) override {
+    ++asked;
     if (elements.size() == stopAfter_) return false;
     elements.push_back(std::move(value));
     return true;
   }
   std::any finish(nlohmann::json&) override { return {}; }
   std::vector<nlohmann::json> elements;
+  size_t asked = 0;
 
  private:
   size_t stopAfter_;
@@ -450,6 +602,7 @@ TEST_F(AnswerReadingTest, AStreamedListIsBoundedAndAReaderThatStopsLeavesTheAnsw
   ListReader stopping(10);
   EXPECT_EQ(readAnswer(body, "", "5074", "", {}, &stopping).kind, AnswerReading::Kind::kStopped);
   EXPECT_EQ(stopping.elements.size(), 10u);
+  EXPECT_EQ(stopping.asked, 11u) << "a reader that stops is asked no more";
 }
 
 // What cannot be read is refused by what it is, and the log says why in
