@@ -1,18 +1,26 @@
 #include "code_bounds.h"
 
+#include <optional>
+#include <vector>
+
 namespace agentsim {
 
 namespace {
 
-int64_t countOf(SimDatabase& db, const std::string& sql, const std::vector<SqlValue>& values) {
+// A count that cannot be read is no count: no bound passes on it (a bank
+// whose records fail sends no code and takes no code rather than counting
+// nothing).
+std::optional<int64_t> countOf(SimDatabase& db, const std::string& sql,
+                               const std::vector<SqlValue>& values) {
   auto row = db.queryRow(sql, values);
-  return row ? integerOf((*row)[0]) : 0;
+  if (!row) return std::nullopt;
+  return integerOf((*row)[0]);
 }
 
 // Codes never typed in since then, where the condition holds (its "?" the
 // value).
-int64_t untypedCodes(SimDatabase& db, const std::string& condition, std::vector<SqlValue> values,
-                     double since) {
+std::optional<int64_t> untypedCodes(SimDatabase& db, const std::string& condition,
+                                    std::vector<SqlValue> values, double since) {
   values.push_back(since);
   return countOf(
       db,
@@ -20,7 +28,7 @@ int64_t untypedCodes(SimDatabase& db, const std::string& condition, std::vector<
       values);
 }
 
-int64_t wrongCodes(SimDatabase& db, int64_t policyId, double since) {
+std::optional<int64_t> wrongCodes(SimDatabase& db, int64_t policyId, double since) {
   return countOf(db, "SELECT COUNT(*) FROM wrong_code_tries WHERE policy_id = ? AND tried_at > ?",
                  {policyId, since});
 }
@@ -51,18 +59,27 @@ bool seedCodeAllowances(SimDatabase& db) {
 std::string codeRefusal(SimDatabase& db, const CodeAsker& asker, int64_t policyId,
                         const std::string& certiCode, const std::string& mobile, double now) {
   const double since = now - kCodeWindowSeconds;
-  if (policyId != 0 && wrongCodes(db, policyId, since) >= kWrongCodesPerWindow)
-    return kTooManyWrongCodes;
+  if (policyId != 0) {
+    const auto wrong = wrongCodes(db, policyId, since);
+    if (!wrong) return kCodesUnreadable;
+    if (*wrong >= kWrongCodesPerWindow) return kTooManyWrongCodes;
+  }
   const SqlValue agent = asker.agentId;
-  const bool spent =
-      (policyId != 0 && untypedCodes(db, "policy_id = ?", {policyId}, since) >= kCodesPerWindow) ||
-      untypedCodes(db, "agent_id = ? AND certi_code = ?", {agent, certiCode}, since) >=
-          kCodesPerWindow ||
-      untypedCodes(db, "agent_id = ? AND mobile = ?", {agent, mobile}, since) >= kCodesPerWindow;
+  std::vector<std::optional<int64_t>> counts = {
+      untypedCodes(db, "agent_id = ? AND certi_code = ?", {agent, certiCode}, since),
+      untypedCodes(db, "agent_id = ? AND mobile = ?", {agent, mobile}, since)};
+  if (policyId != 0) counts.push_back(untypedCodes(db, "policy_id = ?", {policyId}, since));
   // What the mobile receives from agents the holder has not confirmed.
-  const bool flooded = !asker.confirmed && untypedCodes(db, "stranger = 1 AND mobile = ?", {mobile},
-                                                        since) >= kStrangerCodesPerMobile;
-  return spent || flooded ? kTooManyCodes : "";
+  std::optional<int64_t> strangers = 0;
+  if (!asker.confirmed)
+    strangers = untypedCodes(db, "stranger = 1 AND mobile = ?", {mobile}, since);
+  if (!strangers) return kCodesUnreadable;
+  bool spent = *strangers >= kStrangerCodesPerMobile;
+  for (const auto& count : counts) {
+    if (!count) return kCodesUnreadable;
+    spent = spent || *count >= kCodesPerWindow;
+  }
+  return spent ? kTooManyCodes : "";
 }
 
 bool recordSentCode(SimDatabase& db, const CodeAsker& asker, int64_t policyId,
@@ -81,7 +98,12 @@ CodeCheck checkTypedCode(SimDatabase& db, int64_t policyId, const std::string& t
   // One check at a time, so that guesses sent together cannot pass the
   // bound between a count and its update.
   db.transaction([&] {
-    if (wrongCodes(db, policyId, now - kCodeWindowSeconds) >= kWrongCodesPerWindow) {
+    const auto wrong = wrongCodes(db, policyId, now - kCodeWindowSeconds);
+    if (!wrong) {
+      result = CodeCheck::kUnreadable;
+      return false;
+    }
+    if (*wrong >= kWrongCodesPerWindow) {
       result = CodeCheck::kLocked;
       return true;
     }

@@ -25,6 +25,8 @@ inline constexpr int64_t kStrangerCodesPerMobile = 2 * kCodesPerWindow;
 inline constexpr int64_t kWrongCodesPerWindow = 5;
 inline constexpr const char* kTooManyCodes = "验证码发送次数过多,请一小时后再试";
 inline constexpr const char* kTooManyWrongCodes = "验证码错误次数过多,请一小时后再试";
+// The counts could not be read: no code goes out and none is taken.
+inline constexpr const char* kCodesUnreadable = "系统繁忙,请稍候再试";
 
 // Seed step: when each code went out, for which holder, whether it was
 // typed in, and the wrong codes tried.
@@ -49,10 +51,11 @@ bool recordSentCode(SimDatabase& db, const CodeAsker& asker, int64_t policyId,
                     const std::string& certiCode, const std::string& mobile,
                     const std::string& code, double now, const std::string& clockText);
 
-enum class CodeCheck { kRight, kWrong, kLocked };
+enum class CodeCheck { kRight, kWrong, kLocked, kUnreadable };
 // Checks a typed code against the application's latest one: locked when
 // the hour's wrong tries are spent (the code is not looked at), else a
-// wrong code counts one more try and a right one is marked typed in.
+// wrong code counts one more try and a right one is marked typed in;
+// unreadable when the tries cannot be counted (the code is not looked at).
 CodeCheck checkTypedCode(SimDatabase& db, int64_t policyId, const std::string& typed,
                          const std::string& expected, double now);
 

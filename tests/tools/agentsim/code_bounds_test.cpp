@@ -145,5 +145,25 @@ TEST_F(CodeBounds, WrongCodesLockTheApplicationForTheHour) {
             CodeCheck::kRight);
 }
 
+// A bank whose counts cannot be read sends no code and takes none, whatever
+// bound the count would have met: no count is no room.
+TEST_F(CodeBounds, CountsThatCannotBeReadSendNoCodeAndTakeNone) {
+  const Ask asking{7, false, 1, "110105198503152321", "13812345678"};
+  ASSERT_EQ(ask(asking), "");
+  const std::string right = std::to_string(sent_);
+  for (const char* table : {"wrong_code_tries", "sms_outbox"}) {
+    SCOPED_TRACE(table);
+    ASSERT_TRUE(db_->execute(std::string("ALTER TABLE ") + table + " RENAME TO away"));
+    EXPECT_EQ(codeRefusal(*db_, {7, false}, 1, asking.holder, asking.mobile, kNow),
+              kCodesUnreadable);
+    EXPECT_EQ(codeRefusal(*db_, {8, true}, 0, "440106199201071865", "13912345678", kNow),
+              std::string(table) == "sms_outbox" ? kCodesUnreadable : "");
+    if (std::string(table) == "wrong_code_tries")
+      EXPECT_EQ(checkTypedCode(*db_, 1, right, right, kNow), CodeCheck::kUnreadable);
+    ASSERT_TRUE(db_->execute(std::string("ALTER TABLE away RENAME TO ") + table));
+  }
+  EXPECT_EQ(checkTypedCode(*db_, 1, right, right, kNow), CodeCheck::kRight);
+}
+
 }  // namespace code_bounds_test
 }  // namespace agentsim

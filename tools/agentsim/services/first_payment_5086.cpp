@@ -38,6 +38,8 @@ nlohmann::json firstPayment(SimDatabase& db, const ServiceCall& call) {
                          simTime())) {
     case CodeCheck::kLocked:
       return payRefused("202", kTooManyWrongCodes, policyId);
+    case CodeCheck::kUnreadable:
+      return payRefused("201", kCodesUnreadable, policyId);
     case CodeCheck::kWrong:
       return payRefused("202", "验证码错误", policyId);
     case CodeCheck::kRight:
