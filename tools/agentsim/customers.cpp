@@ -317,15 +317,16 @@ nlohmann::json customerPolicies(SimDatabase& db, int64_t agentId, const std::str
   return policies;
 }
 
-std::optional<PaymentPolicy> purchasedPolicyFor(SimDatabase& db, int64_t agentId,
-                                                const std::string& policyCode) {
+Found<PaymentPolicy> purchasedPolicyFor(SimDatabase& db, int64_t agentId,
+                                        const std::string& policyCode) {
   auto holder =
-      db.queryRow("SELECT real_name FROM customers WHERE agent_id = ? AND customer_id = ?",
+      db.queryOne("SELECT real_name FROM customers WHERE agent_id = ? AND customer_id = ?",
                   {agentId, kPolicyHolder});
-  if (!holder) return std::nullopt;
+  if (!holder) return {std::nullopt, holder.readFailed};
   for (const auto& p : kHeldPolicies)
-    if (policyCode == heldPolicyCode(p)) return listedPolicy(policyItem(p), textOf((*holder)[0]));
-  return std::nullopt;
+    if (policyCode == heldPolicyCode(p))
+      return {listedPolicy(policyItem(p), textOf((*holder)[0])), false};
+  return {};
 }
 
 bool deleteProspect(SimDatabase& db, int64_t agentId, int64_t customerId) {

@@ -44,8 +44,8 @@ nlohmann::json customerPolicies(SimDatabase& db, int64_t agentId, const std::str
 
 // The policy of that number among the purchased policies of the agent's
 // customers, as the policy detail shows it.
-std::optional<PaymentPolicy> purchasedPolicyFor(SimDatabase& db, int64_t agentId,
-                                                const std::string& policyCode);
+Found<PaymentPolicy> purchasedPolicyFor(SimDatabase& db, int64_t agentId,
+                                        const std::string& policyCode);
 
 // The customer of that id when it belongs to the agent and is of one of the
 // kinds; the record as customerList gives it.

@@ -140,19 +140,26 @@ bool seedClockDatedHandOuts(SimDatabase& db) {
              {midnight, midnight, midnight});
 }
 
-int64_t handOutsGiven(SimDatabase& db, int64_t agentId, const std::string& agentCouponId) {
-  auto row = db.queryRow(
+std::optional<int64_t> handOutsGiven(SimDatabase& db, int64_t agentId,
+                                     const std::string& agentCouponId) {
+  auto row = db.queryOne(
       "SELECT COUNT(*) FROM coupon_hand_outs WHERE agent_id = ? AND agent_coupon_id = ?",
       {agentId, agentCouponId});
-  return row ? integerOf((*row)[0]) : 0;
+  if (!row) return std::nullopt;
+  return integerOf((*row)[0]);
 }
 
-int64_t couponsLeft(SimDatabase& db, int64_t agentId, const std::string& agentCouponId) {
+std::optional<int64_t> couponsLeft(SimDatabase& db, int64_t agentId,
+                                   const std::string& agentCouponId) {
   // A kind's stock is what it was seeded with, left and given together.
-  auto row = db.queryRow(
+  auto row = db.queryOne(
       "SELECT count + sent_count FROM agent_coupons WHERE agent_id = ? AND agent_coupon_id = ?",
       {agentId, agentCouponId});
-  return row ? integerOf((*row)[0]) - handOutsGiven(db, agentId, agentCouponId) : 0;
+  if (row.readFailed) return std::nullopt;
+  if (!row) return 0;
+  const auto given = handOutsGiven(db, agentId, agentCouponId);
+  if (!given) return std::nullopt;
+  return integerOf((*row)[0]) - *given;
 }
 
 bool seedGiftCards(SimDatabase& db) {

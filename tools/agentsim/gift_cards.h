@@ -28,10 +28,14 @@ bool seedClockDatedHandOuts(SimDatabase& db);
 bool seedHandOutEnds(SimDatabase& db);
 // How many hand-outs of the agent's kind there are: what the wallet shows
 // as given.
-int64_t handOutsGiven(SimDatabase& db, int64_t agentId, const std::string& agentCouponId);
+// No value when they cannot be read.
+std::optional<int64_t> handOutsGiven(SimDatabase& db, int64_t agentId,
+                                     const std::string& agentCouponId);
 // How many of the agent's kind are left to give: its stock less its
-// hand-outs (0 for a kind the agent does not hold).
-int64_t couponsLeft(SimDatabase& db, int64_t agentId, const std::string& agentCouponId);
+// hand-outs (0 for a kind the agent does not hold); no value when the stock
+// or the hand-outs cannot be read.
+std::optional<int64_t> couponsLeft(SimDatabase& db, int64_t agentId,
+                                   const std::string& agentCouponId);
 
 // The page a paged request asks for: "pageNo" read as an integer, 1 when
 // missing or below 1.

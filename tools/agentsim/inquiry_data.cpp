@@ -175,14 +175,15 @@ std::optional<std::vector<Application>> applicationsOf(SimDatabase& db, int64_t 
   return out;
 }
 
-std::optional<Application> applicationFor(SimDatabase& db, int64_t agentId,
-                                          const std::string& sendCode) {
-  auto row = db.queryRow(std::string(kApplicationColumns) +
+Found<Application> applicationFor(SimDatabase& db, int64_t agentId, const std::string& sendCode) {
+  auto row = db.queryOne(std::string(kApplicationColumns) +
                              "WHERE send_code = ? AND (writer_id = ? OR serving_id = ?)",
                          {sendCode, agentId, agentId});
-  if (row) return applicationOf(*row);
-  if (auto sale = saleBySendCode(db, agentId, sendCode)) return saleApplication(db, agentId, *sale);
-  return std::nullopt;
+  if (row.readFailed) return Found<Application>::failed();
+  if (row) return {applicationOf(*row), false};
+  auto sale = saleBySendCode(db, agentId, sendCode);
+  if (!sale) return {std::nullopt, sale.readFailed};
+  return {saleApplication(db, agentId, *sale), false};
 }
 
 std::optional<nlohmann::json> problemItemsOf(SimDatabase& db, const std::string& sendCode) {

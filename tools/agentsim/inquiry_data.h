@@ -48,8 +48,7 @@ struct Application {
 // no value when they cannot be read.
 std::optional<std::vector<Application>> applicationsOf(SimDatabase& db, int64_t agentId, bool own);
 // One application visible to the agent (own or associated).
-std::optional<Application> applicationFor(SimDatabase& db, int64_t agentId,
-                                          const std::string& sendCode);
+Found<Application> applicationFor(SimDatabase& db, int64_t agentId, const std::string& sendCode);
 // The problem items of an application, in item order; no value when they
 // cannot be read.
 std::optional<nlohmann::json> problemItemsOf(SimDatabase& db, const std::string& sendCode);

@@ -110,19 +110,17 @@ std::optional<nlohmann::json> insuranceApplicationsOf(SimDatabase& db, int64_t a
   return out;
 }
 
-std::optional<nlohmann::json> insuranceDetailFor(SimDatabase& db, int64_t agentId,
-                                                 int64_t policyId) {
-  auto r = db.queryRow(
+Found<nlohmann::json> insuranceDetailFor(SimDatabase& db, int64_t agentId, int64_t policyId) {
+  auto r = db.queryOne(
       "SELECT detail FROM insurance_applications WHERE agent_id = ? AND"
       " policy_id = ?",
       {agentId, policyId});
-  if (!r) return std::nullopt;
+  if (!r) return {std::nullopt, r.readFailed};
   auto detail = service::parseJson(textOf((*r)[0]));
-  if (detail) {
-    agePeople(*detail);
-    readKeptDays(*detail, {"投保日期"});
-  }
-  return detail;
+  if (!detail) return Found<nlohmann::json>::failed();
+  agePeople(*detail);
+  readKeptDays(*detail, {"投保日期"});
+  return {std::move(detail), false};
 }
 
 bool seedInsuranceApplications(SimDatabase& db) {

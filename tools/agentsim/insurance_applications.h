@@ -17,8 +17,7 @@ namespace agentsim {
 std::optional<nlohmann::json> insuranceApplicationsOf(SimDatabase& db, int64_t agentId,
                                                       int64_t typeId);
 // The detail groups ("rowGroup") of one of the agent's applications.
-std::optional<nlohmann::json> insuranceDetailFor(SimDatabase& db, int64_t agentId,
-                                                 int64_t policyId);
+Found<nlohmann::json> insuranceDetailFor(SimDatabase& db, int64_t agentId, int64_t policyId);
 
 // Seed step: the applications by status.
 bool seedInsuranceApplications(SimDatabase& db);

@@ -129,13 +129,13 @@ std::optional<std::vector<PaymentPolicy>> paymentPoliciesOf(SimDatabase& db, int
   return out;
 }
 
-std::optional<PaymentPolicy> paymentPolicyFor(SimDatabase& db, int64_t agentId,
-                                              const std::string& policyCode) {
-  auto row = db.queryRow(
+Found<PaymentPolicy> paymentPolicyFor(SimDatabase& db, int64_t agentId,
+                                      const std::string& policyCode) {
+  auto row = db.queryOne(
       std::string(kPaymentColumns) + "WHERE policy_code = ? AND (writer_id = ? OR serving_id = ?)",
       {policyCode, agentId, agentId});
-  if (!row) return std::nullopt;
-  return policyOf(*row);
+  if (!row) return {std::nullopt, row.readFailed};
+  return {policyOf(*row), false};
 }
 
 PaymentPolicy listedPolicy(const nlohmann::json& item, const std::string& holder) {
@@ -168,11 +168,15 @@ PaymentPolicy listedPolicy(const nlohmann::json& item, const std::string& holder
   return {code, 0, 0, text("sourceId"), m};
 }
 
-std::optional<PaymentPolicy> detailPolicyFor(SimDatabase& db, int64_t agentId,
-                                             const std::string& policyCode) {
-  if (auto policy = paymentPolicyFor(db, agentId, policyCode)) return policy;
-  if (auto policy = purchasedPolicyFor(db, agentId, policyCode)) return policy;
-  return personPolicyFor(db, agentId, policyCode);
+Found<PaymentPolicy> detailPolicyFor(SimDatabase& db, int64_t agentId,
+                                     const std::string& policyCode) {
+  // The first place that holds it answers; a place that cannot be read
+  // answers a failure, never "not found" from the places after it.
+  for (auto find : {paymentPolicyFor, purchasedPolicyFor, personPolicyFor}) {
+    auto policy = find(db, agentId, policyCode);
+    if (policy || policy.readFailed) return policy;
+  }
+  return {};
 }
 
 nlohmann::json paymentRowOf(const PaymentPolicy& policy) {

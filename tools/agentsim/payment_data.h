@@ -26,8 +26,8 @@ struct PaymentPolicy {
 std::optional<std::vector<PaymentPolicy>> paymentPoliciesOf(SimDatabase& db, int64_t agentId,
                                                             bool own);
 // One policy the agent writes or serves.
-std::optional<PaymentPolicy> paymentPolicyFor(SimDatabase& db, int64_t agentId,
-                                              const std::string& policyCode);
+Found<PaymentPolicy> paymentPolicyFor(SimDatabase& db, int64_t agentId,
+                                      const std::string& policyCode);
 // A payment list row of a policy: the members the list shows.
 nlohmann::json paymentRowOf(const PaymentPolicy& policy);
 // The detail groups of a policy ("rowGroup"), one group with a row without
@@ -40,8 +40,8 @@ nlohmann::json rowGroupsOf(const PaymentPolicy& policy);
 PaymentPolicy listedPolicy(const nlohmann::json& item, const std::string& holder);
 // The policy of that number that the agent writes or serves, or that the
 // customer book lists for one of the agent's customers.
-std::optional<PaymentPolicy> detailPolicyFor(SimDatabase& db, int64_t agentId,
-                                             const std::string& policyCode);
+Found<PaymentPolicy> detailPolicyFor(SimDatabase& db, int64_t agentId,
+                                     const std::string& policyCode);
 
 // Seed step: the payment policies.
 bool seedPaymentPolicies(SimDatabase& db);

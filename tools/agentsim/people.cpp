@@ -145,19 +145,21 @@ nlohmann::json personPolicies(int64_t index, int64_t userId) {
   return policies;
 }
 
-std::optional<PaymentPolicy> personPolicyFor(SimDatabase& db, int64_t agentId,
-                                             const std::string& policyCode) {
-  auto rows = db.query("SELECT user_id, kind, real_name FROM people WHERE agent_id = ?", {agentId});
-  for (const auto& row : rows.value_or(std::vector<SqlRow>{})) {
+Found<PaymentPolicy> personPolicyFor(SimDatabase& db, int64_t agentId,
+                                     const std::string& policyCode) {
+  auto rows = db.query("SELECT user_id, kind, real_name, position FROM people WHERE agent_id = ?",
+                       {agentId});
+  if (!rows) return Found<PaymentPolicy>::failed();
+  for (const auto& row : *rows) {
     const int64_t userId = integerOf(row[0]);
-    const auto kind = textOf(row[1]) == kindName(PersonKind::kOnline) ? PersonKind::kOnline
-                                                                      : PersonKind::kRecommended;
-    auto index = personIndex(db, agentId, kind, userId);
-    if (!index) continue;
-    for (const auto& item : personPolicies(*index, userId))
-      if (item.value("policyCode", "") == policyCode) return listedPolicy(item, textOf(row[2]));
+    // A person's index, as personIndex reads it from the same row.
+    const bool online = textOf(row[1]) == kindName(PersonKind::kOnline);
+    const int64_t index = integerOf(row[3]) + (online ? 100 : 0);
+    for (const auto& item : personPolicies(index, userId))
+      if (item.value("policyCode", "") == policyCode)
+        return {listedPolicy(item, textOf(row[2])), false};
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace agentsim

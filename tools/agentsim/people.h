@@ -37,7 +37,7 @@ std::optional<int64_t> anyPersonIndex(SimDatabase& db, int64_t agentId, int64_t 
 nlohmann::json personPolicies(int64_t index, int64_t userId);
 // The policy of that number among the policies of the agent's people, as
 // the policy detail shows it.
-std::optional<PaymentPolicy> personPolicyFor(SimDatabase& db, int64_t agentId,
-                                             const std::string& policyCode);
+Found<PaymentPolicy> personPolicyFor(SimDatabase& db, int64_t agentId,
+                                     const std::string& policyCode);
 
 }  // namespace agentsim

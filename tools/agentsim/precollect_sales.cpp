@@ -177,16 +177,25 @@ std::optional<std::vector<Sale>> salesOf(SimDatabase& db, int64_t agentId) {
   return sales;
 }
 
-std::optional<Sale> saleByPolicyId(SimDatabase& db, int64_t agentId, int64_t policyId) {
-  for (auto& sale : salesOf(db, agentId).value_or(std::vector<Sale>{}))
-    if (sale.policyId == policyId) return std::move(sale);
-  return std::nullopt;
+namespace {
+
+template <typename Matches>
+Found<Sale> saleWhere(SimDatabase& db, int64_t agentId, Matches matches) {
+  auto sales = salesOf(db, agentId);
+  if (!sales) return Found<Sale>::failed();
+  for (auto& sale : *sales)
+    if (matches(sale)) return {std::move(sale), false};
+  return {};
 }
 
-std::optional<Sale> saleBySendCode(SimDatabase& db, int64_t agentId, const std::string& sendCode) {
-  for (auto& sale : salesOf(db, agentId).value_or(std::vector<Sale>{}))
-    if (sale.sendCode == sendCode) return std::move(sale);
-  return std::nullopt;
+}  // namespace
+
+Found<Sale> saleByPolicyId(SimDatabase& db, int64_t agentId, int64_t policyId) {
+  return saleWhere(db, agentId, [&](const Sale& sale) { return sale.policyId == policyId; });
+}
+
+Found<Sale> saleBySendCode(SimDatabase& db, int64_t agentId, const std::string& sendCode) {
+  return saleWhere(db, agentId, [&](const Sale& sale) { return sale.sendCode == sendCode; });
 }
 
 int64_t managementTab(const Sale& sale) {

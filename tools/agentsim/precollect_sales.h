@@ -50,8 +50,10 @@ std::string saleNumber(const std::string& compactDay, int64_t serial);
 // earlier ones newest first; no value when they cannot be read. One sale by
 // its number: no value when there is none (or the sales cannot be read).
 std::optional<std::vector<Sale>> salesOf(SimDatabase& db, int64_t agentId);
-std::optional<Sale> saleByPolicyId(SimDatabase& db, int64_t agentId, int64_t policyId);
-std::optional<Sale> saleBySendCode(SimDatabase& db, int64_t agentId, const std::string& sendCode);
+// One sale by its policy id or its application number: none, or a failure
+// to read the sales.
+Found<Sale> saleByPolicyId(SimDatabase& db, int64_t agentId, int64_t policyId);
+Found<Sale> saleBySendCode(SimDatabase& db, int64_t agentId, const std::string& sendCode);
 
 // The status tab of the application management a sale is listed under:
 // 3 awaiting payment, 4 prepaid, 5 accepted.

@@ -253,6 +253,13 @@ std::optional<SqlRow> SimDatabase::queryRow(const std::string& sql,
   return std::move(rows->front());
 }
 
+Found<SqlRow> SimDatabase::queryOne(const std::string& sql, const std::vector<SqlValue>& values) {
+  auto rows = run(sql, values);
+  if (!rows) return Found<SqlRow>::failed();
+  if (rows->empty()) return {};
+  return {std::move(rows->front()), false};
+}
+
 bool SimDatabase::transaction(const std::function<bool()>& work) {
   std::lock_guard lock(writeMutex_);
   if (!execute("BEGIN IMMEDIATE")) return false;

@@ -16,6 +16,22 @@
 
 namespace agentsim {
 
+// What a read for one thing found: the thing, nothing (there is none), or a
+// failure to read. A caller answers a failure as a failure ("系统繁忙…"),
+// never as "there is none".
+template <typename T>
+struct Found {
+  std::optional<T> value;
+  bool readFailed = false;
+
+  static Found failed() { return {std::nullopt, true}; }
+  explicit operator bool() const { return value.has_value(); }
+  T& operator*() { return *value; }
+  const T& operator*() const { return *value; }
+  T* operator->() { return &*value; }
+  const T* operator->() const { return &*value; }
+};
+
 // The demo database in WAL mode: each thread has its own SQLite connection
 // with its statements prepared once; writers take turns, readers never wait,
 // and a read asked again before the next write is answered from memory.
@@ -36,6 +52,8 @@ class SimDatabase {
                                            const std::vector<SqlValue>& values = {});
   // The first row of a query, if any.
   std::optional<SqlRow> queryRow(const std::string& sql, const std::vector<SqlValue>& values = {});
+  // The first row of a query, none, or a failure to read it.
+  Found<SqlRow> queryOne(const std::string& sql, const std::vector<SqlValue>& values = {});
   // Runs work inside one transaction, committed when it returns true.
   bool transaction(const std::function<bool()>& work);
 

@@ -14,6 +14,7 @@
 #include "first_premium_payments.h"
 #include "inquiry_data.h"
 #include "person_favourites.h"
+#include "precollect_sales.h"
 #include "problem_cases.h"
 #include "services/services.h"
 #include "sim_clock.h"
@@ -224,8 +225,24 @@ TEST_F(SimDatabaseReads, AListThatCannotBeReadIsAFailureNotAnEmptyList) {
       "SELECT p.send_code, p.item_id FROM problem_items p JOIN applications a"
       " ON a.send_code = p.send_code WHERE a.writer_id = 1024 ORDER BY p.send_code LIMIT 1");
   const auto document = db_->queryRow("SELECT docs_id FROM library_attachments LIMIT 1");
-  ASSERT_TRUE(item && document);
+  // One of agent01's pre-collected sales, an application to be underwritten,
+  // a policy with payments of source "10000", and a coupon kind with stock.
+  const auto sales = salesOf(*db_, 1024);
+  ASSERT_TRUE(sales && !sales->empty());
+  const Sale& sale = sales->back();
+  const auto underwritten = db_->queryRow(
+      "SELECT policy_id FROM insurance_applications WHERE agent_id = 1024 ORDER BY policy_id"
+      " LIMIT 1");
+  const auto paid = db_->queryRow(
+      "SELECT policy_code FROM payment_policies WHERE writer_id = 1024 AND source_id = '10000'"
+      " ORDER BY policy_code LIMIT 1");
+  const auto coupon = db_->queryRow(
+      "SELECT CAST(agent_coupon_id AS INTEGER) FROM agent_coupons WHERE agent_id = 1024"
+      " AND count > 0 ORDER BY agent_coupon_id LIMIT 1");
+  ASSERT_TRUE(item && document && underwritten && paid && coupon);
   const std::string sendCode = textOf((*item)[0]);
+  const nlohmann::json gift = {
+      {"couponId", integerOf((*coupon)[0])}, {"name", "陈静"}, {"telephone", "13800138000"}};
   struct Case {
     const char* code;
     nlohmann::json body;
@@ -265,6 +282,19 @@ TEST_F(SimDatabaseReads, AListThatCannotBeReadIsAFailureNotAnEmptyList) {
       {"5035", {{"messageTypeId", "001"}}, "messages"},
       {"5035", {{"messageTypeId", "006"}}, "messages"},
       {"5065", nlohmann::json::object(), "messages"},
+      // One thing looked up by its number: a place that cannot be read is a
+      // failure, never "not found" (nor found by the places after it).
+      {"5083", {{"policyId", integerOf((*underwritten)[0])}}, "insurance_applications"},
+      {"5083", {{"policyId", sale.policyId}}, "precollect_applications"},
+      {"5059", {{"sendCode", sendCode}}, "applications"},
+      {"5059", {{"sendCode", sale.sendCode}}, "precollect_applications"},
+      {"5067", {{"sendCode", sendCode}}, "applications"},
+      {"5064", {{"policyCode", textOf((*paid)[0])}}, "payment_policies"},
+      {"5049", {{"policyCode", textOf((*paid)[0])}}, "payment_policies"},
+      // A coupon's counts: a stock read as 0 given would hand out past it.
+      {"5017", nlohmann::json::object(), "coupon_hand_outs"},
+      {"5018", gift, "coupon_hand_outs"},
+      {"5018", gift, "agent_coupons"},
   };
   // An answer's code, sent as a number or as its text.
   auto codeOf = [](const nlohmann::json& answer) {

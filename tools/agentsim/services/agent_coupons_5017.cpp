@@ -18,13 +18,15 @@ nlohmann::json agentCoupons(SimDatabase& db, const ServiceCall& call) {
   nlohmann::json groups = nlohmann::json::array();
   for (const auto& r : *rows) {
     const std::string type = textOf(r[0]);
+    const auto left = couponsLeft(db, agent->agentId, textOf(r[1]));
+    const auto given = handOutsGiven(db, agent->agentId, textOf(r[1]));
+    if (!left || !given) return refused(kReadFailed);
     if (groups.empty() || groups.back()["couponType"] != type)
       groups.push_back({{"couponType", type}, {"couponGroup", nlohmann::json::array()}});
-    groups.back()["couponGroup"].push_back(
-        {{"agentCouponId", textOf(r[1])},
-         {"couponName", textOf(r[2])},
-         {"count", std::to_string(couponsLeft(db, agent->agentId, textOf(r[1])))},
-         {"sentCount", std::to_string(handOutsGiven(db, agent->agentId, textOf(r[1])))}});
+    groups.back()["couponGroup"].push_back({{"agentCouponId", textOf(r[1])},
+                                            {"couponName", textOf(r[2])},
+                                            {"count", std::to_string(*left)},
+                                            {"sentCount", std::to_string(*given)}});
   }
   return accepted({{"couponGroups", groups}});
 }

@@ -10,6 +10,7 @@ nlohmann::json applicationDetail(SimDatabase& db, const ServiceCall& call) {
   const std::string sendCode = bodyText(call, "sendCode");
   if (sendCode.empty()) return refused("请输入投保单号");
   auto application = applicationFor(db, agent->agentId, sendCode);
+  if (application.readFailed) return refused(kReadFailed);
   if (!application) return refused("未查询到该投保单");
   nlohmann::json answer = application->members;
   answer["code"] = "200";

@@ -39,25 +39,30 @@ nlohmann::json giveCoupon(SimDatabase& db, const ServiceCall& call) {
   const std::string telephone = bodyText(call, "telephone");
   if (name.empty() || telephone.empty()) return refused("请填写受赠人姓名和手机号码");
   if (!platform::mobileNumberOf(telephone)) return refused("手机号码格式不正确");
-  auto coupon = db.queryRow(
+  auto coupon = db.queryOne(
       "SELECT agent_coupon_id, coupon_type, coupon_name FROM agent_coupons"
       " WHERE agent_id = ? AND CAST(agent_coupon_id AS INTEGER) = ?",
       {agent->agentId, couponId});
+  if (coupon.readFailed) return refused(kReadFailed);
   if (!coupon) return giveFormCoupon(db, *agent, call);
   const std::string couponName = textOf((*coupon)[2]);
   const int64_t now = nowMillis();
   // What is left is read and the hand-out written under one write lock: two
   // hand-outs at once never both take the last coupon.
   bool noneLeft = false;
+  bool unread = false;
   const bool ok = db.transaction([&] {
-    noneLeft = couponsLeft(db, agent->agentId, textOf((*coupon)[0])) <= 0;
-    return !noneLeft &&
+    const auto left = couponsLeft(db, agent->agentId, textOf((*coupon)[0]));
+    unread = !left;
+    noneLeft = left && *left <= 0;
+    return left && !noneLeft &&
            db.execute(
                "INSERT INTO coupon_hand_outs (agent_id, category, send_to_name, send_to_phone,"
                " send_time, end_time, activated, agent_coupon_id) VALUES (?, ?, ?, ?, ?, ?, 0, ?)",
                {agent->agentId, textOf((*coupon)[1]), name, telephone, now,
                 now + 90LL * 24 * 3600 * 1000, textOf((*coupon)[0])});
   });
+  if (unread) return refused(kReadFailed);
   if (noneLeft) return refused("该优惠券已赠送完毕");
   if (!ok) return refused("赠送失败");
   return accepted(

@@ -11,14 +11,15 @@ nlohmann::json insuranceDetail(SimDatabase& db, const ServiceCall& call) {
   auto agent = signedInAgent(db, call);
   if (!agent) return refused(kSignInAgain);
   const auto& policyId = service::member(call.body, "policyId");
-  auto detail = policyId.is_null()
-                    ? std::nullopt
-                    : insuranceDetailFor(db, agent->agentId, service::integerValue(policyId));
-  if (!detail && !policyId.is_null())
-    if (auto sale = saleByPolicyId(db, agent->agentId, service::integerValue(policyId)))
-      detail = managementDetail(*sale);
-  if (!detail) return refused("未查询到投保信息");
-  return accepted({{"rowGroup", *detail}});
+  if (policyId.is_null()) return refused("未查询到投保信息");
+  const int64_t id = service::integerValue(policyId);
+  auto detail = insuranceDetailFor(db, agent->agentId, id);
+  if (detail.readFailed) return refused(kReadFailed);
+  if (detail) return accepted({{"rowGroup", *detail}});
+  auto sale = saleByPolicyId(db, agent->agentId, id);
+  if (sale.readFailed) return refused(kReadFailed);
+  if (!sale) return refused("未查询到投保信息");
+  return accepted({{"rowGroup", managementDetail(*sale)}});
 }
 
 }  // namespace agentsim

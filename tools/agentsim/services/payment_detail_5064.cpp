@@ -10,6 +10,7 @@ nlohmann::json paymentDetail(SimDatabase& db, const ServiceCall& call) {
   const std::string policyCode = bodyText(call, "policyCode");
   if (policyCode.empty()) return refused("请输入保单号");
   auto policy = paymentPolicyFor(db, agent->agentId, policyCode);
+  if (policy.readFailed) return refused(kReadFailed);
   if (!policy) return refused("未查询到该保单");
   nlohmann::json answer = policy->members;
   answer["code"] = "200";

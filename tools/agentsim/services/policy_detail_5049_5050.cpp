@@ -12,6 +12,7 @@ nlohmann::json policyDetailOfSource(SimDatabase& db, const ServiceCall& call,
   auto agent = signedInAgent(db, call);
   if (!agent) return refused(kSignInAgain);
   auto policy = detailPolicyFor(db, agent->agentId, bodyText(call, "policyCode"));
+  if (policy.readFailed) return refused(kReadFailed);
   if (!policy || policy->sourceId != source) return refused("未查询到保单信息");
   return accepted({{"rowGroup", rowGroupsOf(*policy)}});
 }

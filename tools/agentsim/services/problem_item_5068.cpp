@@ -9,7 +9,9 @@ nlohmann::json problemItem(SimDatabase& db, const ServiceCall& call) {
   auto agent = signedInAgent(db, call);
   if (!agent) return refused(kSignInAgain);
   const std::string sendCode = bodyText(call, "sendCode");
-  if (!applicationFor(db, agent->agentId, sendCode)) return refused("未查询到该投保单");
+  const auto application = applicationFor(db, agent->agentId, sendCode);
+  if (application.readFailed) return refused(kReadFailed);
+  if (!application) return refused("未查询到该投保单");
   const std::string itemId = bodyText(call, "itemId");
   auto items = problemItemsOf(db, sendCode);
   if (!items) return refused(kReadFailed);

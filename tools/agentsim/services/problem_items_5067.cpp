@@ -10,7 +10,9 @@ nlohmann::json problemItems(SimDatabase& db, const ServiceCall& call) {
   if (!agent) return refused(kSignInAgain);
   const std::string sendCode = bodyText(call, "sendCode");
   if (sendCode.empty()) return refused("请输入投保单号");
-  if (!applicationFor(db, agent->agentId, sendCode)) return refused("未查询到该投保单");
+  const auto application = applicationFor(db, agent->agentId, sendCode);
+  if (application.readFailed) return refused(kReadFailed);
+  if (!application) return refused("未查询到该投保单");
   auto items = problemItemsOf(db, sendCode);
   if (!items) return refused(kReadFailed);
   return {{"code", "200"}, {"message", "成功"}, {"problemList", std::move(*items)}};
