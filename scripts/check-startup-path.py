@@ -7,10 +7,19 @@ static initialiser's, main's or a complete constructor's that is an alias of
 the base one), or a function a sign-in runs that the list leaves out.
 
   check-startup-path.py LIST PROGRAM MAP [FUNCTION...]
+  check-startup-path.py --names LIST PROGRAM [FUNCTION...]
 
 LIST the linker script, PROGRAM the linked application, MAP the link map the
 linker wrote for it (-Map), FUNCTION a qualified name (Class::member or a
 free function) the list must place, whatever its parameters.
+
+With --names, for a build that does not order the code (the tests' Debug
+build): every function of the application's own the list names is still a
+function of PROGRAM (a renamed or removed one is the way the list goes
+stale), and the list names each FUNCTION. The C++ library's functions and
+the optimiser's copies (.isra, .constprop, ...) and functions of anonymous
+namespaces, which only an optimised link names alike, are left to the full
+check.
 """
 import re
 import subprocess
@@ -95,22 +104,60 @@ def problems(script_text, functions, placed, needed):
     return found
 
 
-def main():
-    if len(sys.argv) < 4:
-        sys.exit(__doc__)
-    script, program, link_map, needed = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
-    with open(script, encoding="utf-8") as f:
-        script_text = f.read()
-    with open(link_map, encoding="utf-8", errors="replace") as f:
-        placed = input_sections(f.read())
-    found = problems(script_text, defined_functions(program), placed, needed)
+# The C++ library's names, mangled (std::, __gnu_cxx::, __cxxabiv1::, a
+# template of std:: with its return type first, new and delete).
+LIBRARY_PREFIXES = ("_ZSt", "_ZNSt", "_ZNKSt", "_ZN9__gnu_cxx", "_ZNK9__gnu_cxx", "_ZN10__cxxabiv1",
+                    "_ZNK10__cxxabiv1", "_Znw", "_Zna", "_Zdl", "_Zda")
+
+
+def own_function(name, readable):
+    """Whether a listed name is a function of the application's own that
+    every build names alike."""
+    if re.search(r"\.(isra|constprop|part|cold|lto_priv)", name) or "_GLOBAL__N" in name:
+        return False
+    return name.startswith("_Z") and not name.startswith(LIBRARY_PREFIXES) and \
+        not readable.startswith(("std::", "__gnu_cxx::", "__cxxabiv1::"))
+
+
+def name_problems(script_text, functions, needed):
+    """What is wrong with the list's names, one line each."""
+    names = listed_names(script_text)
+    readable = demangled(names) if names else {}
+    found = [f"no such function in the application: {name} ({readable[name]})"
+             for name in names if own_function(name, readable[name]) and name not in functions]
+    for function in needed:
+        if not any(text == function or text.startswith(function + "(")
+                   for text in readable.values()):
+            found.append(f"a function the sign-in runs is not in the list: {function}")
+    return found
+
+
+def said(script, found, fine):
+    """Prints what is wrong, or FINE; the exit status."""
     for line in found:
         print(f"{script}: {line}")
     if found:
-        print("bench/startup-order.py BUILD writes the list again")
+        print("bench/startup-order.py BUILD (an optimised build) writes the list again")
         return 1
-    print(f"{len(listed_names(script_text))} functions, all at the head of the code")
+    print(fine)
     return 0
+
+
+def main():
+    names_only = len(sys.argv) >= 4 and sys.argv[1] == "--names"
+    if not names_only and len(sys.argv) < 4:
+        sys.exit(__doc__)
+    script, program = sys.argv[1 + names_only], sys.argv[2 + names_only]
+    with open(script, encoding="utf-8") as f:
+        script_text = f.read()
+    count = len(listed_names(script_text))
+    if names_only:
+        found = name_problems(script_text, defined_functions(program), sys.argv[4:])
+        return said(script, found, f"{count} names; the application's own are all functions")
+    with open(sys.argv[3], encoding="utf-8", errors="replace") as f:
+        placed = input_sections(f.read())
+    found = problems(script_text, defined_functions(program), placed, sys.argv[4:])
+    return said(script, found, f"{count} functions, all at the head of the code")
 
 
 if __name__ == "__main__":

@@ -5,7 +5,9 @@ and a link map, by each linker at hand: a fresh list passes; a name gone
 from the code, a static initialiser, main, a complete constructor that is an
 alias of the base one, and a list without a function the sign-in runs each
 fail and name what is wrong (as do a cold part and a function the link
-dropped).
+dropped). The names-only check, on the same program built for debugging:
+the C++ library's and the optimiser's names pass, a name gone from the code
+and a sign-in function left out fail.
 
   startup_path_check_test.py CXX
 """
@@ -76,6 +78,48 @@ CASES = [
 ]
 
 
+# The names-only check (--names), for a build that does not order the code:
+# a Debug build, linked without the list. Names only an optimised link of
+# the C++ library or the optimiser makes are left to the full check.
+LIBRARY_ONLY = ["_ZNSt6locale18_S_initialize_onceEv", "_ZSt9has_facetISt5ctypeIcEEbRKSt6locale",
+                SEND + ".isra.0", "_ZN12_GLOBAL__N_18takeDownEv"]
+NAME_CASES = [
+    ("a fresh list", FRESH + LIBRARY_ONLY, NEEDED, None),
+    ("a name gone from the code", FRESH + ["_ZN6signin9vanishingEv"], NEEDED,
+     "no such function in the application: _ZN6signin9vanishingEv"),
+    ("a sign-in function left out", [MADE, HOME], NEEDED,
+     "a function the sign-in runs is not in the list: signin::sendSignIn"),
+]
+
+
+def check_names(cxx, work, source):
+    """The names-only check's cases; the number that failed."""
+    program = os.path.join(work, "program.debug")
+    subprocess.run([cxx, "-O0", "-g", source, "-o", program], check=True)
+    failures = 0
+    for case, names, needed, says in NAME_CASES:
+        listing = os.path.join(work, "startup_path.ld")
+        with open(listing, "w", encoding="utf-8") as f:
+            f.write(script(names))
+        run = subprocess.run([sys.executable, CHECK, "--names", listing, program] + needed,
+                             capture_output=True, text=True)
+        failures += report("names", case, says, run)
+    return failures
+
+
+def report(kind, case, says, run):
+    """Prints a case's outcome; 1 when it went wrong."""
+    if says is None and run.returncode != 0:
+        print(f"FAIL ({kind}) {case}: the check failed:\n{run.stdout}{run.stderr}")
+        return 1
+    if says is not None and (run.returncode == 0 or says not in run.stdout):
+        print(f"FAIL ({kind}) {case}: expected a failure saying\n  {says}\n"
+              f"got (exit {run.returncode}):\n{run.stdout}{run.stderr}")
+        return 1
+    print(f"ok   ({kind}) {case}")
+    return 0
+
+
 def linkers(cxx, work):
     """The linkers that link the program here (bfd and lld, as the
     application is linked by one or the other)."""
@@ -121,15 +165,8 @@ def main():
                                 f"-Wl,-Map={link_map}", obj, "-o", program], check=True)
                 run = subprocess.run([sys.executable, CHECK, listing, program, link_map] + needed,
                                      capture_output=True, text=True)
-                if says is None and run.returncode != 0:
-                    print(f"FAIL ({ld}) {case}: the check failed:\n{run.stdout}{run.stderr}")
-                    failures += 1
-                elif says is not None and (run.returncode == 0 or says not in run.stdout):
-                    print(f"FAIL ({ld}) {case}: expected a failure saying\n  {says}\n"
-                          f"got (exit {run.returncode}):\n{run.stdout}{run.stderr}")
-                    failures += 1
-                else:
-                    print(f"ok   ({ld}) {case}")
+                failures += report(ld, case, says, run)
+        failures += check_names(cxx, work, source)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return 1 if failures else 0
