@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/foundation/local_place.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/test_gate.h"
 
 namespace platform {
 
@@ -70,16 +70,10 @@ LocalFile refusedRead(std::string why, bool tooLarge) {
   return refused;
 }
 
-std::atomic<LocalOpenHook> gBeforeOpen{nullptr};
-
 }  // namespace
 
 void beforeLocalOpen(const fs::path& file) {
-  if (const LocalOpenHook hook = gBeforeOpen.load()) hook(file);
-}
-
-void setBeforeLocalOpenForTests(LocalOpenHook hook) {
-  gBeforeOpen = hook;
+  passTestGate(kBeforeLocalOpen, file.native());
 }
 
 LocalOpen openLocalFile(const fs::path& file, LocalAccess access, uint64_t maxBytes) {

@@ -59,13 +59,11 @@ std::vector<std::string> regularFilesIn(int folder, size_t maxEntries);
 // What an entry is, in a few words, for a refusal ("a FIFO", "a link").
 std::string kindOfLocalEntry(mode_t mode);
 
-// For tests: called by every open, removal and move of the opener between
-// the check of what the name holds (the name moved onto, for a move) and
-// its use, and by a whole write once its temporary is open (null:
-// none), where a name swapped by someone else would fall.
-using LocalOpenHook = void (*)(const std::filesystem::path& file);
-void setBeforeLocalOpenForTests(LocalOpenHook hook);
-// Calls that hook, when one is set.
+// The test point (TestGate) every open, removal and move of the opener
+// passes between the check of what the name holds (the name moved onto, for
+// a move) and its use, and a whole write once its temporary is open, with
+// the name as its detail: where a name swapped by someone else would fall.
+inline constexpr const char* kBeforeLocalOpen = "local file: before its open";
 void beforeLocalOpen(const std::filesystem::path& file);
 
 // Logs a refusal of `file` once: "local file: refused FILE (WHY)".

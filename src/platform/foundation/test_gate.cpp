@@ -19,7 +19,8 @@ struct Gate {
   bool holding = true;  // what reaches it (while closed)
   int waiting = 0;
   int reached = 0;
-  uint64_t passed = 0;  // times those waiting were let go
+  uint64_t passed = 0;      // times those waiting were let go
+  TestGate::Action action;  // run by what reaches it, instead of holding
 };
 
 struct Gates {
@@ -56,12 +57,19 @@ void change(const std::string& point, F&& changing) {
 
 }  // namespace
 
-void passTestGate(std::string_view point) {
+void passTestGate(std::string_view point, std::string_view detail) {
   if (gatesMade.load(std::memory_order_acquire) == 0) return;
   const auto gate = gateAt(point);
   if (!gate) return;
   std::unique_lock lock(gate->mutex);
   ++gate->reached;
+  if (gate->action) {
+    // Run without the gate's lock: the action may pass points itself.
+    const TestGate::Action action = gate->closed ? gate->action : nullptr;
+    lock.unlock();
+    if (action) action(detail);
+    return;
+  }
   if (!gate->closed || !gate->holding) return;
   ++gate->waiting;
   const uint64_t arrived = gate->passed;
@@ -69,10 +77,14 @@ void passTestGate(std::string_view point) {
   --gate->waiting;
 }
 
-TestGate::TestGate(std::string point) : point_(std::move(point)) {
+TestGate::TestGate(std::string point) : TestGate(std::move(point), nullptr) {}
+
+TestGate::TestGate(std::string point, Action action) : point_(std::move(point)) {
+  auto gate = std::make_shared<Gate>();
+  gate->action = std::move(action);
   Gates& all = gates();
   std::lock_guard lock(all.mutex);
-  all.at[point_] = std::make_shared<Gate>();
+  all.at[point_] = std::move(gate);
   ++gatesMade;
 }
 

@@ -30,6 +30,7 @@
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/local_file.h"
 #include "platform/foundation/local_place.h"
+#include "platform/foundation/test_gate.h"
 #include "support/log_sink_guard.h"
 #include "support/test_env.h"
 
@@ -395,14 +396,15 @@ TEST_F(LocalFileAccess, AFolderMadeInANamesPlaceIsNeitherRemovedNorReplacedNorWr
   std::ofstream(root_ / "whole") << "old";
   std::vector<std::string> lines;
   testsupport::LogSinkGuard sink([&](const std::string& line) { lines.push_back(line); });
-  platform::setBeforeLocalOpenForTests(&folderIn);
+  std::optional<platform::TestGate> hook(std::in_place, platform::kBeforeLocalOpen,
+                                         [](std::string_view name) { folderIn(fs::path(name)); });
   gFolderIn = root_ / "removed";
   const bool removed = platform::removeLocalFile(root_ / "removed");
   gFolderIn = root_ / "replaced";
   const bool moved = platform::moveLocalFile(root_ / "moved", root_ / "replaced");
   gFolderIn = root_ / "whole";
   const bool written = platform::writeFileAtomically(root_ / "whole", "new");
-  platform::setBeforeLocalOpenForTests(nullptr);
+  hook.reset();
   sink.end();
   EXPECT_TRUE(gFolderIn.empty()) << "no name was made a folder";
   EXPECT_FALSE(removed);
@@ -456,15 +458,16 @@ TEST_F(LocalFileAccess, AProgramStartedMeanwhileGetsNoneOfItsDescriptors) {
   const fs::path file = data / "Documents" / "held" / "file";
   fs::create_directories(file.parent_path());
   std::ofstream(file) << "held";
-  platform::setBeforeLocalOpenForTests([](const fs::path&) {
-    const std::string command = "ls -l /proc/self/fd/ > '" + listing.string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-  });
+  std::optional<platform::TestGate> hook(
+      std::in_place, platform::kBeforeLocalOpen, [](std::string_view) {
+        const std::string command = "ls -l /proc/self/fd/ > '" + listing.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+      });
   const auto read = platform::readLocalFile(file, kBound);
   const std::string whileRead = bytesOf(listing);
   const bool written = platform::writeFileAtomically(file, "whole");
   const std::string whileWritten = bytesOf(listing);
-  platform::setBeforeLocalOpenForTests(nullptr);
+  hook.reset();
   EXPECT_EQ(read.bytes, "held");
   EXPECT_TRUE(written);
   for (const std::string& seen : {whileRead, whileWritten}) {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <future>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/local_file.h"
 #include "platform/foundation/local_place.h"
+#include "platform/foundation/test_gate.h"
 #include "support/hostile_files.h"
 #include "support/log_sink_guard.h"
 #include "support/test_env.h"
@@ -339,10 +341,11 @@ TEST_F(LocalFileOpener, RefusesWhatWasSwappedInBetweenTheCheckAndTheOpen) {
       ASSERT_EQ(::lstat(gSwapIn.c_str(), &planted), 0);
       std::vector<std::string> lines;
       testsupport::LogSinkGuard sink([&](const std::string& line) { lines.push_back(line); });
-      platform::setBeforeLocalOpenForTests(&swapIn);
+      std::optional<platform::TestGate> hook(std::in_place, platform::kBeforeLocalOpen,
+                                             [](std::string_view name) { swapIn(fs::path(name)); });
       const bool did =
           withinCeiling<bool>([&] { return op.run(file, folder / "elsewhere"); }, op.name);
-      platform::setBeforeLocalOpenForTests(nullptr);
+      hook.reset();
       sink.end();
       ASSERT_TRUE(gSwapIn.empty()) << "nothing was swapped: the open never came";
       EXPECT_FALSE(did) << "it took what was swapped in";
@@ -365,12 +368,13 @@ TEST_F(LocalFileOpener, ANameGoneBetweenTheCheckAndTheOpenIsMissing) {
   const fs::path file = root_ / "entry";
   std::vector<std::string> lines;
   testsupport::LogSinkGuard sink([&](const std::string& line) { lines.push_back(line); });
-  platform::setBeforeLocalOpenForTests([](const fs::path& name) { fs::remove(name); });
+  std::optional<platform::TestGate> hook(std::in_place, platform::kBeforeLocalOpen,
+                                         [](std::string_view name) { fs::remove(fs::path(name)); });
   std::ofstream(file) << "regular";
   const auto read = platform::readLocalFile(file, kBound);
   std::ofstream(file) << "regular";
   const auto opened = platform::openLocalFile(file, platform::LocalAccess::kRead, kBound);
-  platform::setBeforeLocalOpenForTests(nullptr);
+  hook.reset();
   sink.end();
   EXPECT_EQ(read.state, platform::LocalFile::State::kMissing) << read.why;
   EXPECT_TRUE(opened.missing) << opened.why;
