@@ -1,12 +1,16 @@
 // A request that ends without an answer to hand over tells its caller how
 // it failed, beside the words it says it in.
+#include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "kit/net_activity.h"
 #include "platform/foundation/limit_settings.h"
 #include "platform/foundation/settings.h"
 #include "service/request/request_failure.h"
 #include "service/request/server_address.h"
+#include "support/log_sink_guard.h"
 #include "support/request_fixture.h"
 
 namespace requesttest {
@@ -17,6 +21,7 @@ struct KindRow {
   nlohmann::json fault;
   RequestFailure kind;
   const char* words;
+  const char* logged;  // what the log says of it, with the code, for the one who reads it
 };
 
 class FailureKinds : public RequestTest {};
@@ -31,24 +36,36 @@ TEST_F(FailureKinds, EachFailureComesWithItsKindAndTheLayersWords) {
   uint32_t seed = 7;
   for (char& c : letters) c = static_cast<char>('a' + (seed = seed * 1664525u + 1013904223u) % 26);
   const KindRow rows[] = {
-      {"Dropped", {{"fault", "drop"}}, RequestFailure::kDropped, "网络异常请稍候重试"},
+      {"Dropped",
+       {{"fault", "drop"}},
+       RequestFailure::kDropped,
+       "网络异常请稍候重试",
+       "request failed 5065"},
       {"Stalled",
        {{"fault", "stall"}, {"seconds", 3}},
        RequestFailure::kTimedOut,
-       "网络异常请稍候重试"},
-      {"ErrorPage", {{"fault", "html"}}, RequestFailure::kUnreadable, "服务器返回的数据无法读取"},
+       "网络异常请稍候重试",
+       "request failed 5065"},
+      {"ErrorPage",
+       {{"fault", "html"}},
+       RequestFailure::kUnreadable,
+       "服务器返回的数据无法读取",
+       "5065"},
       {"Undecodable",
        {{"fault", "garbage"}},
        RequestFailure::kUnreadable,
-       "服务器返回的数据无法读取"},
+       "服务器返回的数据无法读取",
+       "5065"},
       {"TooLarge",
        {{"fault", "answer"}, {"answer", {{"code", 200}, {"list", letters}}}},
        RequestFailure::kTooLarge,
-       "数据过多，无法显示"},
+       "数据过多，无法显示",
+       "request failed 5065"},
       {"Code500",
        {{"fault", "code"}, {"code", 500}},
        RequestFailure::kOtherCode,
-       "未能获取到相关数据"},
+       "未能获取到相关数据",
+       "code 500"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -58,10 +75,20 @@ TEST_F(FailureKinds, EachFailureComesWithItsKindAndTheLayersWords) {
     ASSERT_TRUE(sim->setFault(fault));
     std::optional<LayerFailure> got;
     std::string said;  // what a caller of (text, ok) is told of the same failure
+    std::vector<std::string> lines;
+    testsupport::LogSinkGuard sink([&lines](const std::string& line) { lines.push_back(line); });
     layer().networkWithRequestUrlStr(
         mainRequestUrl(), "5065", true, true, nullptr, [](const nlohmann::json&, bool) {},
         [&](const LayerFailure& failure) { got = failure; });
     ASSERT_TRUE(waitFor([&] { return layer().pendingRequestCount() == 0; }, 8));
+    sink.end();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& line) {
+                              return line.find(row.logged) != std::string::npos &&
+                                     line.find("5065") != std::string::npos;
+                            }))
+        << "no line of the log says \"" << row.logged << "\":\n"
+        << testing::PrintToString(lines);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->kind, row.kind);
     EXPECT_EQ(got->text, row.words);
