@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "clock_dated_days.h"
 #include "first_premium_payments.h"
 #include "inquiry_data.h"
 #include "person_favourites.h"
@@ -399,6 +400,31 @@ TEST(OlderDatabaseDays, KeepTheirDaysOnceOpened) {
     for (const auto& [id, endDate] : promotionEnds)
       EXPECT_GT(endDate, simDayText(0)) << "promotion " << id << " has ended";
   }
+}
+
+// The step that keeps an older database's days is done only once every day
+// is kept: a day it cannot write, or a table it cannot read, fails the step
+// (it runs again at the next opening) instead of leaving that day undated
+// for good.
+TEST(OlderDatabaseDays, AStepThatCannotReadOrWriteADayIsNotDone) {
+  ASSERT_TRUE(setSimClock(1804708800));  // 2027-03-10 12:00 UTC
+  const auto file = testenv::freshDir("sim_database_days_refused") / "sim.db";
+  auto db = SimDatabase::open(file);
+  ASSERT_TRUE(db);
+  // A day as an older agentsim wrote it out, which the step rewrites.
+  ASSERT_TRUE(
+      db->execute("UPDATE applications SET apply_day = ? WHERE rowid = (SELECT"
+                  " MIN(rowid) FROM applications)",
+                  {simDayText(30, "%Y%m%d")}));
+  ASSERT_TRUE(
+      db->execute("CREATE TRIGGER refuse_days BEFORE UPDATE OF apply_day ON applications"
+                  " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  EXPECT_FALSE(seedClockDatedDays(*db)) << "a day it could not write";
+  ASSERT_TRUE(db->execute("DROP TRIGGER refuse_days"));
+  ASSERT_TRUE(db->execute("ALTER TABLE gift_orders RENAME TO gift_orders_away"));
+  EXPECT_FALSE(seedClockDatedDays(*db)) << "a table it could not read";
+  ASSERT_TRUE(db->execute("ALTER TABLE gift_orders_away RENAME TO gift_orders"));
+  EXPECT_TRUE(seedClockDatedDays(*db));
 }
 
 }  // namespace
