@@ -7,6 +7,7 @@
 #include "account/question_view_controller.h"
 #include "account_fixture.h"
 #include "kit/mb_down_file.h"
+#include "kit/net_activity.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/net/answer_gate.h"
 #include "platform/render/renderer.h"
