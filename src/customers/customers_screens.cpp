@@ -72,6 +72,7 @@ void registerCustomersScreens() {
   kit::registerScreen("NewCustomerController", [](const nlohmann::json& setup) {
     auto screen = std::make_shared<NewCustomerController>();
     screen->setCouponId(setup.value("couponId", std::string()));
+    screen->setCouponName(setup.value("couponName", std::string()));
     return screen;
   });
   // The pickers start from the reference lists their openers pass.

@@ -57,23 +57,33 @@ void NewCustomerController::viewDidLoad() {
   const double width = platform::ui::Screen::main().bounds().width();
   auto self = sharedAs<NewCustomerController>();
 
-  topBgView_ = std::make_shared<platform::ui::ImageView>(Rect(10, 15, width - 20, 90));
+  // The card given, named above the recipient.
+  couponL_ = std::make_shared<platform::ui::Label>(Rect(15, 12, width - 30, 20));
+  couponL_->setOutletName("couponL");
+  couponL_->setFont(platform::ui::Font::systemFont(14));
+  couponL_->setTextColor(kit::look::valueText());
+  couponL_->setText(couponName_.empty() ? "" : "赠送卡券:" + couponName_);
+  view()->addSubview(couponL_);
+  constexpr double kTop = 32;  // the form's boxes start under the card's name
+
+  topBgView_ = std::make_shared<platform::ui::ImageView>(Rect(10, kTop + 15, width - 20, 90));
   topBgView_->layer().setBorderWidth(0.5);
   topBgView_->layer().setBorderColor(Color_Process::colorWithHexString("#878b80"));
   topBgView_->layer().setCornerRadius(5);
   topBgView_->setBackgroundColor(platform::ui::Color::whiteColor());
   view()->addSubview(topBgView_);
-  auto line = std::make_shared<platform::ui::View>(Rect(10, 60, width - 20, 0.5));
+  auto line = std::make_shared<platform::ui::View>(Rect(10, kTop + 60, width - 20, 0.5));
   line->setBackgroundColor(platform::ui::Color::blackColor());
   view()->addSubview(line);
 
   // The book's customers beside the typed name: the name makes room.
   constexpr double kBookButtonWidth = 64;
-  nameF_ = field(Rect(10, 15, width - 20 - kBookButtonWidth - 14, 45), "user.png", "客户名称");
+  nameF_ =
+      field(Rect(10, kTop + 15, width - 20 - kBookButtonWidth - 14, 45), "user.png", "客户名称");
   nameF_->setOutletName("nameF");
   view()->addSubview(nameF_);
   bookBtn_ = kit::makeBookPickButton(
-      Rect(width - 10 - 7 - kBookButtonWidth, 22.5, kBookButtonWidth, 30), "bookBtn");
+      Rect(width - 10 - 7 - kBookButtonWidth, kTop + 22.5, kBookButtonWidth, 30), "bookBtn");
   bookBtn_->addTarget(self, &NewCustomerController::openBook,
                       platform::ui::kControlEventTouchUpInside);
   view()->addSubview(bookBtn_);
@@ -83,7 +93,7 @@ void NewCustomerController::viewDidLoad() {
         if (auto form = chooser.lock()) form->personChosen(person);
       },
       *this);
-  phoneF_ = field(Rect(10, 60, width - 20, 45), "phone.png", "手机号码");
+  phoneF_ = field(Rect(10, kTop + 60, width - 20, 45), "phone.png", "手机号码");
   phoneF_->setKeyboardType(platform::ui::KeyboardType::NumbersAndPunctuation);
   phoneF_->setOutletName("phoneF");
   // Each keeps to the kit's length of its kind as it is typed.
@@ -91,7 +101,7 @@ void NewCustomerController::viewDidLoad() {
   kit::limitToKind(*phoneF_, kit::FieldKind::kMobile);
   view()->addSubview(phoneF_);
 
-  handselBut_ = std::make_shared<platform::ui::Button>(Rect(10, 125, width - 20, 44),
+  handselBut_ = std::make_shared<platform::ui::Button>(Rect(10, kTop + 125, width - 20, 44),
                                                        platform::ui::ButtonType::Custom);
   if (auto image = platform::ui::Image::named("Button_N"))
     handselBut_->setBackgroundImage(image->stretchable(10, 10));

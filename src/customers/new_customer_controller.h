@@ -10,6 +10,7 @@
 #include "platform/device/message_compose_view_controller.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
 #include "platform/ui/text_field.h"
 
 // A text field whose text starts 35 points further right.
@@ -34,6 +35,9 @@ class NewCustomerController : public UINavigationExtends,
 
   const std::string& couponId() const { return couponId_; }
   void setCouponId(std::string id) { couponId_ = std::move(id); }
+  // The card being given, named above the recipient's name.
+  const std::string& couponName() const { return couponName_; }
+  void setCouponName(std::string name) { couponName_ = std::move(name); }
   void beginToCommitNewCustomerInfo(platform::ui::Control& sender);
   void hiddenKeyBoard();
   // "选择客户": the book's pick list; a customer chosen fills the name and
@@ -43,6 +47,7 @@ class NewCustomerController : public UINavigationExtends,
   void messageComposeDidFinish(platform::device::MessageComposeViewController& composer,
                                platform::device::MessageComposeResult result) override;
 
+  const std::shared_ptr<platform::ui::Label>& couponL() const { return couponL_; }
   const std::shared_ptr<NewField>& nameF() const { return nameF_; }
   const std::shared_ptr<NewField>& phoneF() const { return phoneF_; }
   const std::shared_ptr<platform::ui::Button>& handselBut() const { return handselBut_; }
@@ -53,6 +58,8 @@ class NewCustomerController : public UINavigationExtends,
   void given(const nlohmann::json& result, const std::string& phone);
 
   std::string couponId_;
+  std::string couponName_;
+  std::shared_ptr<platform::ui::Label> couponL_;
   std::shared_ptr<NewField> nameF_;
   std::shared_ptr<NewField> phoneF_;
   std::shared_ptr<platform::ui::Button> handselBut_;

@@ -12,6 +12,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
+#include "service/records/value_conversion.h"
 #include "service/request/service_codes.h"
 #include "service/session/shared_instance.h"
 
@@ -172,6 +173,15 @@ void MessAgeViewController::openMessage(const nlohmann::json& result) {
     kit::showAlert(kNoMessageText);
     return;
   }
+  // The opened message reads as read on the list, as the hub counts it.
+  const int64_t opened = service::integerValue(service::member(list[0], "messageId"));
+  const bool read = record_values::toBoolean(service::member(list[0], "isRead")).value_or(false);
+  for (size_t i = 0; i < message_list::messageCount(*messObj()); ++i)
+    if (auto message = message_list::messageAt(*messObj(), i);
+        message && message->messageId == opened && read && !message->isRead) {
+      message->isRead = true;
+      messObj()->tableClass()->tableObj()->reloadData();
+    }
   auto detail = std::make_shared<MessAgeDetailViewController>();
   detail->setResouceDic(list[0]);
   if (auto nav = navigationController()) nav->pushViewController(detail, true);

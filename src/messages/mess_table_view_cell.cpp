@@ -37,9 +37,17 @@ void MessTableViewCell::addView() {
   if (auto image = platform::ui::Image::named("cell_detail_back"))
     background->setImage(image->stretchable(10, 10));
   setBackgroundView(background);
-  pushTimeLabel_ = message_cell::makeLabel(Rect(10, 14, width - 40, 21), 13,
+  // The time line ends short of the unread dot, the sub-menus' red dot,
+  // which stands 12 points in from the card's right edge.
+  pushTimeLabel_ = message_cell::makeLabel(Rect(10, 14, width - 60, 21), 13,
                                            Color_Process::colorWithHexString("#d46d19"));
   addSubview(pushTimeLabel_);
+  auto dot = std::make_shared<platform::ui::ImageView>(Rect(width - 42, 19.5, 10, 10));
+  dot->setImage(platform::ui::Image::named("gengxin.png"));
+  dot->setOutletName("unreadDot");
+  dot->setHidden(true);
+  unreadDot_ = dot;
+  addSubview(unreadDot_);
   contentLabel_ =
       message_cell::makeLabel(Rect(10, 41, width - 40, 20), 13, message_cell::textColor());
   contentLabel_->setNumberOfLines(2);
@@ -58,6 +66,7 @@ void MessTableViewCell::updateMessVo(const std::shared_ptr<MessageVO>& message) 
   const double width = platform::ui::Screen::main().bounds().width();
   const std::string content = message->content.value_or("");
   pushTimeLabel_->setText(message->pushTime.value_or(""));
+  unreadDot_->setHidden(message->isRead);
   const double h = message_rows::textHeight(content);
   const double shown = wholeText_ ? std::max(20.0, h) : h < 20 ? 20 : 40;
   contentLabel_->setFrame(Rect(10, 41, width - 40, shown));

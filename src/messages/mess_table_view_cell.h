@@ -10,9 +10,10 @@
 #include "service/records/message_records.h"
 
 // The message card of the message list and of the pushed message: push
-// time, at most two lines of text (the whole text where the row is made as
-// tall as it), the pictures four a line and, in edit mode, the tick box at
-// the right under the text and pictures.
+// time, a red dot at its right while the message is unread, at most two
+// lines of text (the whole text where the row is made as tall as it), the
+// pictures four a line and, in edit mode, the tick box at the right under
+// the text and pictures.
 class MessTableViewCell : public PublicTableViewCell {
  public:
   explicit MessTableViewCell(std::string reuseIdentifier = {});
@@ -34,6 +35,8 @@ class MessTableViewCell : public PublicTableViewCell {
   const std::shared_ptr<platform::ui::Label>& pushTimeLabel() const { return pushTimeLabel_; }
   const std::shared_ptr<platform::ui::Label>& contentLabel() const { return contentLabel_; }
   const std::shared_ptr<platform::ui::Button>& Isselect() const { return isselect_; }
+  // The unread mark: shown while the message is unread.
+  const platform::ui::ViewPtr& unreadDot() const { return unreadDot_; }
   // The picture boxes of the message shown.
   const std::vector<platform::ui::ViewPtr>& pictureBoxes() const { return boxes_; }
 
@@ -41,6 +44,7 @@ class MessTableViewCell : public PublicTableViewCell {
   std::shared_ptr<platform::ui::Label> pushTimeLabel_;
   std::shared_ptr<platform::ui::Label> contentLabel_;
   std::shared_ptr<platform::ui::Button> isselect_;
+  platform::ui::ViewPtr unreadDot_;
   std::shared_ptr<MessageVO> voObj_;
   std::vector<platform::ui::ViewPtr> boxes_;
   bool wholeText_ = false;

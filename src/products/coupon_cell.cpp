@@ -23,9 +23,12 @@ std::shared_ptr<CouponCell> CouponCell::fromInterface(const std::string& name) {
   auto card = std::make_shared<platform::ui::View>(Rect(0, 0, W - 32, 78));
   card->setBackgroundColor(Color::whiteColor());
   card->layer().setCornerRadius(4);
+  card->layer().setBorderColor(kNumberColour);
+  cell->card = card;
   cell->contentView()->addSubview(card);
 
-  cell->couponNamelabel = std::make_shared<platform::ui::Label>(Rect(15, 8, W - 60, 30));
+  // The name ends short of the mark at the card's top right.
+  cell->couponNamelabel = std::make_shared<platform::ui::Label>(Rect(15, 8, W - 105, 30));
   cell->couponNamelabel->setOutletName("couponNamelabel");
   cell->sentAndCountlabelBack = std::make_shared<platform::ui::ImageView>(Rect(15, 44, 200, 26));
   cell->sentAndCountlabelBack->setOutletName("sentAndCountlabelBack");
@@ -35,11 +38,20 @@ std::shared_ptr<CouponCell> CouponCell::fromInterface(const std::string& name) {
   cell->sentAndCountlabel = std::make_shared<ColouredRunsLabel>(Rect(15, 44, 200, 26));
   cell->sentAndCountlabel->setOutletName("sentAndCountlabel");
   cell->sentAndCountlabel->setTextAlignment(platform::ui::TextAlignment::Center);
+  cell->chosenMark = std::make_shared<platform::ui::Label>(Rect(W - 84, 13, 40, 20));
+  cell->chosenMark->setOutletName("chosenMark");
+  cell->chosenMark->setText("已选");
+  cell->chosenMark->setFont(Font::systemFont(12));
+  cell->chosenMark->setTextColor(Color::whiteColor());
+  cell->chosenMark->setBackgroundColor(kNumberColour);
+  cell->chosenMark->setTextAlignment(platform::ui::TextAlignment::Center);
+  cell->chosenMark->layer().setCornerRadius(3);
+  cell->chosenMark->setHidden(true);
   cell->bgButton = std::make_shared<platform::ui::Button>();
   cell->bgButton->setOutletName("bgButton");
-  for (const auto& view :
-       std::vector<platform::ui::ViewPtr>{cell->couponNamelabel, cell->sentAndCountlabelBack,
-                                          cell->sentAndCountlabel, cell->bgButton})
+  for (const auto& view : std::vector<platform::ui::ViewPtr>{
+           cell->couponNamelabel, cell->sentAndCountlabelBack, cell->sentAndCountlabel,
+           cell->chosenMark, cell->bgButton})
     cell->contentView()->addSubview(view);
   cell->bgButton->addTarget(cell, &CouponCell::onclickObj,
                             platform::ui::kControlEventTouchUpInside);
@@ -92,6 +104,11 @@ void CouponCell::updateObj(const CouponVO& coupon) {
   couponNamelabel->setText(coupon.couponName.value_or(""));
   sentAndCountlabel->setRuns(
       countsRuns(coupon.count.value_or(""), coupon.sentCount.value_or(""), colorType_ != 1));
+}
+
+void CouponCell::setChosen(bool chosen) {
+  chosenMark->setHidden(!chosen);
+  card->layer().setBorderWidth(chosen ? 1.5 : 0);
 }
 
 void CouponCell::onclickObj() {

@@ -14,8 +14,9 @@
 class CouponVO;
 class CouponViewController;
 
-// A coupon row of the wallet: the name, the counts on their strip, and a
-// button over the whole row that acts as a row tap. Made by the factories
+// A coupon row of the wallet: the name, the counts on their strip, the
+// mark "已选" with an orange edge while the row's coupon is the one being
+// handed out, and a button over the whole row that acts as a row tap. Made by the factories
 // of the three looks ("CouponCell", "ArriveCell", "CardCell"); colorType 1
 // is the gifted-insurance look, any other the voucher and card look.
 class CouponCell : public PublicTableViewCell {
@@ -35,6 +36,9 @@ class CouponCell : public PublicTableViewCell {
   void setColorType(int64_t type);
   int64_t colorType() const { return colorType_; }
   void updateObj(const CouponVO& coupon);
+  // Marks the card as the coupon chosen for a hand-out, or unmarks it.
+  void setChosen(bool chosen);
+  bool chosen() const { return !chosenMark->isHidden(); }
   // bgButton's action: the row tap, told to the screen.
   void onclickObj();
 
@@ -48,6 +52,8 @@ class CouponCell : public PublicTableViewCell {
   std::shared_ptr<platform::ui::ImageView> sentAndCountlabelBack;
   std::shared_ptr<ColouredRunsLabel> sentAndCountlabel;
   std::shared_ptr<platform::ui::Button> bgButton;
+  std::shared_ptr<platform::ui::View> card;
+  std::shared_ptr<platform::ui::Label> chosenMark;
 
   CouponCell() : PublicTableViewCell(platform::ui::TableViewCellStyle::Default, kReuseIdentifier) {}
 

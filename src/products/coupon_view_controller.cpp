@@ -79,6 +79,12 @@ void CouponViewController::closePanel() {
   onclickBool_ = false;
   if (couponObj_) couponObj_->setHidden(true);
   setHiddenbuyObj(false);
+  showChosen();
+}
+
+void CouponViewController::showChosen() {
+  for (const auto& list : {giftObj_, arriveObj_, cardObj_})
+    if (list && list->tableClass()) list->tableClass()->tableObj()->reloadData();
 }
 
 void CouponViewController::addGiftNearlyObj() {
@@ -210,8 +216,12 @@ platform::ui::TableViewCellPtr CouponViewController::cellForRowAtIndexPathClassO
     cell->setDelegate(table.sharedAs<platform::ui::TableView>());
     cell->setColorType(defaultTag_);
   }
-  if (auto coupon = container.objectAt<std::shared_ptr<CouponVO>>(path.section))
-    cell->updateObj(**coupon);
+  auto coupon = container.objectAt<std::shared_ptr<CouponVO>>(path.section);
+  if (coupon) cell->updateObj(**coupon);
+  // The card the open panel hands out is marked.
+  cell->setChosen(coupon && couponObj_ && !couponObj_->isHidden() &&
+                  (*coupon)->agentCouponId.value_or("") ==
+                      service::textValue(service::member(selectedDic_, "agentCouponId")));
   return cell;
 }
 
@@ -261,6 +271,7 @@ void CouponViewController::didSelectRowAtIndexPath(platform::ui::TableView&,
     couponObj_->setHidden(true);
     setHiddenbuyObj(false);
   }
+  showChosen();
 }
 
 void CouponViewController::OnclickCustomerTag(int64_t tag) {
@@ -288,6 +299,7 @@ void CouponViewController::setHiddenbuyObj(bool hidden) {
 void CouponViewController::setHandleObj(bool shown) {
   buyObj_->setHidden(shown);
   onclickBool_ = !onclickBool_;
+  showChosen();
 }
 
 void CouponViewController::onclickObj(int64_t item) {
@@ -301,7 +313,11 @@ void CouponViewController::onclickObj(int64_t item) {
     const int64_t couponId = record_values::leadingInteger(
         service::textValue(service::member(selectedDic_, "agentCouponId")));
     std::string error;
-    if (!kit::openScreen("NewCustomerController", {{"couponId", std::to_string(couponId)}}, error))
+    if (!kit::openScreen(
+            "NewCustomerController",
+            {{"couponId", std::to_string(couponId)},
+             {"couponName", service::textValue(service::member(selectedDic_, "couponName"))}},
+            error))
       platform::log("coupon wallet", error);
   }
 }

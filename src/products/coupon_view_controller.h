@@ -109,6 +109,9 @@ class CouponViewController : public UINavigationExtends,
   // closed.
   void givenElsewhere();
   void closePanel();
+  // Fills the lists again, so that the card the open panel hands out is the
+  // one marked.
+  void showChosen();
   void givingEnded();
   // After a gift the server took: its counts asked for again, quietly, and
   // put on the coupons shown (the lists keep their rows and order).

@@ -38,6 +38,7 @@ GetInfoModel GetInfoModel::newModel(const nlohmann::json& item) {
   if (record_values::toReal(end).value_or(0) != 0)
     model.GetEndTime = captionedDay("失效时间:", end);
   model.GetCategory = text("category");
+  model.GetCouponName = text("couponName");
   model.GetActionName = text("activationName");
   model.GetActionTime = captionedDay("激活时间:", service::member(item, "activationTime"));
   model.GetActionNumber = std::to_string(

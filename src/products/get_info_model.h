@@ -22,6 +22,7 @@ class GetInfoModel {
   std::string GetSendTime;
   std::optional<std::string> GetEndTime;  // none for 0 or a missing end
   std::optional<std::string> GetCategory;
+  std::optional<std::string> GetCouponName;  // the card given, as the wallet names it
   std::optional<std::string> GetActionName;
   std::string GetActionTime;
   std::string GetActionNumber;

@@ -24,24 +24,38 @@ namespace {
 
 constexpr const char* kGetCellId = "getCellId";
 
-// The interface file "getCell": name and phone on the top half, the two
-// times below (tags 1 to 4).
+// The interface file "getCell": the card given across the top band (tag
+// 5); under it name and phone, then the two times (tags 1 to 4).
 platform::ui::TableViewCellPtr makeGetCell(double width) {
   auto cell = std::make_shared<platform::ui::TableViewCell>(
       platform::ui::TableViewCellStyle::Default, kGetCellId);
   const double half = width / 2;
-  const Rect frames[] = {{10, 4, half - 20, 22},
-                         {half + 10, 4, half - 20, 22},
-                         {10, 34, half - 15, 22},
-                         {half + 5, 34, half - 10, 22}};
-  for (int tag = 1; tag <= 4; ++tag) {
+  const double top = GetRecordsController::kCardBand;
+  const Rect frames[] = {{10, top + 4, half - 20, 22},
+                         {half + 10, top + 4, half - 20, 22},
+                         {10, top + 34, half - 15, 22},
+                         {half + 5, top + 34, half - 10, 22},
+                         {10, 2, width - 20, 22}};
+  for (int tag = 1; tag <= 5; ++tag) {
     auto label = std::make_shared<platform::ui::Label>(frames[tag - 1]);
     label->setTag(tag);
-    label->setFont(platform::ui::Font::systemFont(tag <= 2 ? 15 : 12));
+    label->setFont(platform::ui::Font::systemFont(tag <= 2 ? 15 : tag == 5 ? 14 : 12));
     label->setTextAlignment(platform::ui::TextAlignment::Center);
     cell->contentView()->addSubview(label);
   }
   return cell;
+}
+
+// The card a hand-out gave, by its name; by its kind where the answer
+// names none.
+std::string cardGiven(const GetInfoModel& record) {
+  if (record.GetCouponName && !record.GetCouponName->empty())
+    return "赠送卡券:" + *record.GetCouponName;
+  const std::string category = record.GetCategory.value_or("");
+  return category == "01"   ? "赠送卡券:赠险"
+         : category == "02" ? "赠送卡券:打折卡"
+         : category == "03" ? "赠送卡券:抵用券"
+                            : "";
 }
 
 }  // namespace
@@ -55,9 +69,10 @@ const std::vector<GetRecordsController::Category>& GetRecordsController::categor
 std::shared_ptr<platform::ui::Image> GetRecordsController::customerLandLineBgSize(
     platform::ui::Size size) {
   return platform::ui::Image::draw(size, 1, [size](platform::ui::GraphicsContext& g) {
-    const double w = size.width, h = size.height;
-    g.strokeLine({0, h / 2}, {w, h / 2}, Color::blackColor(), 0.3);
-    g.strokeLine({w / 2, h / 2}, {w / 2, h / 2 - 70}, Color::blackColor(), 0.3);
+    const double w = size.width, band = kCardBand, middle = (kCardBand + size.height) / 2;
+    g.strokeLine({0, band}, {w, band}, Color::blackColor(), 0.3);
+    g.strokeLine({0, middle}, {w, middle}, Color::blackColor(), 0.3);
+    g.strokeLine({w / 2, band}, {w / 2, middle}, Color::blackColor(), 0.3);
   });
 }
 
@@ -318,9 +333,8 @@ platform::ui::TableViewCellPtr GetRecordsController::cellForRowAtIndexPath(
   auto cell = table.dequeueReusableCell(kGetCellId);
   if (!cell) {
     cell = makeGetCell(table.bounds().width());
-    const double W = platform::ui::Screen::main().bounds().width();
-    auto background =
-        std::make_shared<platform::ui::ImageView>(customerLandLineBgSize({2 * W, 180}));
+    auto background = std::make_shared<platform::ui::ImageView>(
+        customerLandLineBgSize({table.bounds().width(), kRowHeight}));
     background->layer().setCornerRadius(3.5);
     background->layer().setBorderWidth(0.5);
     background->layer().setBorderColor(Color_Process::colorWithHexString("#878b80"));
@@ -339,6 +353,7 @@ platform::ui::TableViewCellPtr GetRecordsController::cellForRowAtIndexPath(
       label->setTextColor(colour);
     }
   };
+  set(5, cardGiven(record), Color_Process::colorWithHexString("#5b5f55"));
   set(1, (isActivatedState_ ? record.GetActionName : record.GetSendToName).value_or(""), orange);
   set(2, record.GetSendToPhone.value_or(""), orange);
   set(3, record.GetSendTime, grey);

@@ -20,7 +20,10 @@ class GetRecordsController : public DragRefreshListController,
                              public CustomerDelegate,
                              public DropListViewDelegate {
  public:
-  static constexpr double kRowHeight = 60;
+  // A record's card: the band naming the card given, then name and phone,
+  // then the two times.
+  static constexpr double kCardBand = 26;
+  static constexpr double kRowHeight = kCardBand + 60;
   static constexpr double kFooterRowHeight = 70;
 
   // The drop-down's items and their category codes.
@@ -41,8 +44,9 @@ class GetRecordsController : public DragRefreshListController,
   void refresh() override;
   void transInfoToModel(const nlohmann::json& list);
   int64_t tableViewBottomLocation(const platform::ui::TableView& table) const;
-  // The rows' background: transparent, a line across the middle and one up
-  // from its centre for 70 points.
+  // The rows' background at a row's size: transparent, a line under the
+  // card's band, one across the middle of the rest and one between them at
+  // the centre.
   static std::shared_ptr<platform::ui::Image> customerLandLineBgSize(platform::ui::Size size);
   void scrollViewWillBeginDragging(platform::ui::ScrollView& scrollView) override;
 

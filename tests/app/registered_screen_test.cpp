@@ -80,7 +80,7 @@ const std::map<std::string, Opener>& openers() {
        }},
       {"NewCustomerController",
        [](const Ask&) {
-         return json{{"couponId", "124"}};
+         return json{{"couponId", "124"}, {"couponName", "住院医疗体验卡"}};
        }},
       // The policy inquiries: each result and detail with the answer its
       // search or row had.

@@ -376,7 +376,18 @@ TEST_F(LearningLibrary, ADocumentShowsItsPageAndFlipsItsMark) {
   auto favourites = openList("", "我的收藏");
   EXPECT_TRUE(driver.findByText("康乐人生终身寿险条款"));
 
-  // A document without body or attachments: no heading, the no-data picture.
+  // A document without body or attachments (the demo's all have a body):
+  // no heading, the no-data picture.
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5055"},
+                              {"fault", "answer"},
+                              {"times", 1},
+                              {"answer",
+                               {{"code", 200},
+                                {"doc",
+                                 {{"docsId", "210102"},
+                                  {"title", "条款"},
+                                  {"collect", 0},
+                                  {"attachList", nlohmann::json::array()}}}}}}));
   auto bare = openDocument("210102");
   EXPECT_FALSE(bare->webObj());
   EXPECT_FALSE(bare->noDataView()->isHidden());

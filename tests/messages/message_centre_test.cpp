@@ -372,6 +372,54 @@ TEST_F(MessageList, ACategoryShowsItsDotUntilItsListIsOpened) {
                   ->isHidden());
 }
 
+// The list marks the messages the agent has not opened, as many as the
+// tile's badge counts; an opened one shows unmarked on coming back, and the
+// badge and the list opened again count one fewer.
+TEST_F(MessageList, UnreadMessagesAreMarkedAsTheTileCountsThem) {
+  // The places of the loaded messages whose unread dot shows, each scrolled
+  // into sight as a person reads down the list.
+  const auto marked = [this](MessAgeViewController& list) {
+    std::vector<size_t> places;
+    const auto& table = list.messObj()->tableClass()->tableObj();
+    for (size_t i = 0; i < message_list::messageCount(*list.messObj()); ++i) {
+      const IndexPath row{0, static_cast<int>(2 * i)};
+      table->scrollToRowAtIndexPath(row, platform::ui::TableViewScrollPosition::Top, false);
+      driver.settle();
+      auto cell = std::dynamic_pointer_cast<MessTableViewCell>(table->cellForRowAtIndexPath(row));
+      if (cell && !cell->unreadDot()->isHidden() && cell->unreadDot()->window())
+        places.push_back(i);
+    }
+    table->scrollToRowAtIndexPath({0, 0}, platform::ui::TableViewScrollPosition::Top, false);
+    driver.settle();
+    return places;
+  };
+  ASSERT_TRUE(openHub());
+  const std::string badge = badgeAt(1);
+  ASSERT_EQ(tileTitles().front(), "业绩战报");
+  ASSERT_FALSE(badge.empty());
+  ASSERT_TRUE(tapTile("业绩战报"));
+  auto list = top<MessAgeViewController>();
+  ASSERT_TRUE(list);
+  const auto before = marked(*list);
+  ASSERT_EQ(std::to_string(before.size()), badge);
+  keepScreen("messages-list-unread.png");
+
+  const auto& table = list->messObj()->tableClass()->tableObj();
+  ASSERT_TRUE(driver.tap(table->cellForRowAtIndexPath({0, static_cast<int>(2 * before.front())})));
+  answer();
+  ASSERT_TRUE(top<MessAgeDetailViewController>());
+  stack()->popViewControllerAnimated(false);
+  answer();
+  EXPECT_EQ(marked(*list), std::vector<size_t>(before.begin() + 1, before.end()));
+  stack()->popToViewController(hub, false);
+  answer();
+  EXPECT_EQ(badgeAt(1), std::to_string(before.size() - 1));
+  ASSERT_TRUE(tapTile("业绩战报"));
+  auto again = top<MessAgeViewController>();
+  ASSERT_TRUE(again && again != list);
+  EXPECT_EQ(marked(*again), std::vector<size_t>(before.begin() + 1, before.end()));
+}
+
 TEST_F(MessageList, InEditModeEachTickBoxStandsUnderItsMessage) {
   auto list = open<MessAgeViewController>("MessAgeViewController", {{"messageType", "002"}});
   ASSERT_TRUE(list);

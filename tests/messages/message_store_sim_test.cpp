@@ -99,6 +99,40 @@ TEST_F(MessageStoreSim, OpeningLowersTheCountsAndOtherAgentsIdsAreRefused) {
   EXPECT_EQ(pushed["attaches"][1]["attachName"], "晨会录音.wav");
 }
 
+// Every listed message says whether the agent has opened it: the unread
+// rows of a type or category are as many as its count on the hub or its
+// sub-menu, before and after one of them is opened.
+TEST_F(MessageStoreSim, ListedMessagesSayWhetherTheyWereReadAsTheCountsDo) {
+  const auto unreadIds = [](const std::string& type) {
+    std::vector<int64_t> ids;
+    for (int page = 1; page <= 3; ++page) {
+      const auto answer = call("5036", {{"pageNo", std::to_string(page)}, {"messageType", type}});
+      for (const auto& m : answer["messageList"]) {
+        EXPECT_TRUE(m.contains("isRead") && m["isRead"].is_boolean()) << m.dump();
+        if (!m.value("isRead", true)) ids.push_back(m["messageId"]);
+      }
+    }
+    return ids;
+  };
+  const struct {
+    const char* listed;    // the list's type or category
+    const char* countsOf;  // the count question that names it
+  } cases[] = {{"002", "001"}, {"003", "001"}, {"008", "001"}, {"00701", "007"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.listed);
+    const auto before = unreadIds(c.listed);
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(static_cast<int64_t>(before.size()),
+              countOf(call("5035", {{"messageTypeId", c.countsOf}}), c.listed));
+    const auto opened = call("5041", {{"messageId", before.back()}});
+    EXPECT_EQ(opened["messageList"][0]["isRead"], true) << "read once it is opened";
+    const auto after = unreadIds(c.listed);
+    EXPECT_EQ(after, std::vector<int64_t>(before.begin(), before.end() - 1));
+    EXPECT_EQ(static_cast<int64_t>(after.size()),
+              countOf(call("5035", {{"messageTypeId", c.countsOf}}), c.listed));
+  }
+}
+
 TEST_F(MessageStoreSim, CollectListDeleteAndUncollect) {
   const auto list = call("5036", {{"pageNo", "1"}, {"messageType", "003"}});
   ASSERT_GE(list["messageList"].size(), 3u);

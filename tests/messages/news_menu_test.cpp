@@ -45,7 +45,17 @@ class News : public MessagesTest {
   void TearDown() override {
     platform::Settings::shared().set(platform::setting::kScreenWidth, "320");
     ShareService::shared().reset();
+    sim().clearLists();
     MessagesTest::TearDown();
+  }
+  // agentsim answers "5087" with these rows, ten a page, under the total
+  // given, until the test ends.
+  bool plantNews(int64_t totalCount, const nlohmann::json& rows) {
+    return sim().setList({{"serviceCode", "5087"},
+                          {"pageSize", 10},
+                          {"totalCount", totalCount},
+                          {"listKey", "informationNewVO"},
+                          {"rows", rows}});
   }
 
   std::shared_ptr<MyInformationListViewController> openNews(int64_t category) {
@@ -186,14 +196,7 @@ TEST_F(News, AnEmptyPageEndsTheListWhateverTheTotalSays) {
   for (int i = 1; i <= 12; ++i)
     rows.push_back(
         {{"informationId", std::to_string(900 + i)}, {"title", "第" + std::to_string(i) + "条"}});
-  struct Forget {
-    ~Forget() { sim().clearLists(); }
-  } forget;
-  ASSERT_TRUE(sim().setList({{"serviceCode", "5087"},
-                             {"pageSize", 10},
-                             {"totalCount", 30},
-                             {"listKey", "informationNewVO"},
-                             {"rows", rows}}));
+  ASSERT_TRUE(plantNews(30, rows));
   auto news = openNews(52);
   ASSERT_TRUE(news);
   for (int pulls = 0; news->refreshControl()->bottomEnabled() && pulls < 5; ++pulls)
@@ -206,7 +209,19 @@ TEST_F(News, AnEmptyPageEndsTheListWhateverTheTotalSays) {
   EXPECT_EQ(pages, (std::vector<std::string>{"1", "2", "3"}));
 }
 
+// 产品资讯 lists the demo world's news of the products on sale.
+TEST_F(News, ProductNewsListsItsNews) {
+  auto news = openNews(55);
+  ASSERT_TRUE(news);
+  EXPECT_EQ(news->tableV()->numberOfRowsInSection(0), 6);
+  EXPECT_TRUE(news->noDataView()->isHidden());
+  auto row = newsRow(news, 0);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->titleL()->text(), "稳盈两全保险(万能型)开通闪购");
+}
+
 TEST_F(News, AnEmptyCategoryShowsTheNoDataPicture) {
+  ASSERT_TRUE(plantNews(0, nlohmann::json::array()));
   auto empty = openNews(55);
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->tableV()->numberOfRowsInSection(0), 0);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
+
 #include "service/codec/json_values.h"
 #include "tools/agentsim/sim_suite.h"
 
@@ -29,7 +31,7 @@ TEST_F(NewsStoreSim, CategoriesPageByTen) {
   };
   const Case cases[] = {
       {"52", 1, 10, 25, "informationNewVO"}, {"52", 3, 5, 25, "informationNewVO"},
-      {"52", 4, 0, 25, "informationNewVO"},  {"55", 1, 0, 0, "informationNewVO"},
+      {"52", 4, 0, 25, "informationNewVO"},  {"55", 1, 6, 6, "informationNewVO"},
       {"54", 1, 6, 6, "informationNewVO"},   {"02", 1, 2, 2, "informationCardVO"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " page " + std::to_string(c.page));
@@ -46,6 +48,26 @@ TEST_F(NewsStoreSim, CategoriesPageByTen) {
   EXPECT_EQ(card["description"], "祝您生日快乐，身体健康，万事如意！");
   EXPECT_FALSE(card["picList"].get<std::string>().empty());
   EXPECT_EQ(call("5087", {{"type", "99"}, {"pageNo", "1"}})["code"], 201);
+}
+
+// 产品资讯 tells of the products the demo world sells: each item names a
+// product of the trial's or the pre-collection's list, as it names itself.
+TEST_F(NewsStoreSim, ProductNewsNamesTheProductsOnSale) {
+  std::vector<std::string> products;
+  const auto trial = call("5042", {{"pageNo", "1"}});
+  for (const auto& group : trial["listProduct"])
+    for (const auto& p : group["listCbsProduct"]) products.push_back(p["productName"]);
+  const auto precollect = call("5080", nlohmann::json::object());
+  for (const auto& p : precollect["listCbsProduct"]) products.push_back(p["productName"]);
+  ASSERT_GT(products.size(), 2u);
+  const auto answer = call("5087", {{"type", "55"}, {"pageNo", "1"}});
+  ASSERT_FALSE(answer["informationNewVO"].empty());
+  for (const auto& news : answer["informationNewVO"]) {
+    const std::string title = news["title"];
+    EXPECT_TRUE(std::any_of(products.begin(), products.end(), [&](const std::string& p) {
+      return !p.empty() && title.find(p) != std::string::npos;
+    })) << title;
+  }
 }
 
 TEST_F(NewsStoreSim, SavedCardTextsShowOnTheirPageOnly) {

@@ -5,6 +5,7 @@
 #include <set>
 #include <tuple>
 
+#include "demo_world.h"
 #include "inquiry_data.h"
 #include "insurance_applications.h"
 #include "payment_data.h"
@@ -138,6 +139,33 @@ TEST_F(InquiryServices, ApplicationDetailAndProblemItemsOnlyForTheAgentsApplicat
   }
   EXPECT_EQ(needReturn, (std::set<std::string>{"N", "Y"}));
   EXPECT_EQ(call(problemItems, withItems, true)["code"], 201);
+}
+
+// Every problem item is due ten days after it was raised, on the day the
+// world was made: a young one's deadline lies ahead of today, and none is
+// due on the day it was raised.
+TEST_F(InquiryServices, EveryProblemItemIsDueTenDaysAfterItWasRaised) {
+  const auto day = [](const nlohmann::json& text) {
+    CivilDay parsed;
+    EXPECT_TRUE(text.is_string() && parseCivilDay(text.get<std::string>(), parsed)) << text;
+    return daysSinceEpoch(parsed);
+  };
+  const long today = day(dayDashed(0));
+  size_t items = 0, ahead = 0;
+  for (int page = 1; page <= 10; ++page) {
+    const auto rows = search(true, "", "", page)["acceptProgressList"];
+    for (const auto& row : rows) {
+      const auto detail = call(applicationDetail, {{"sendCode", row["sendCode"]}});
+      const auto list = call(problemItems, detail)["problemList"];
+      for (const auto& item : list) {
+        ++items;
+        EXPECT_EQ(day(item["replyDeadline"]), day(item["issueDate"]) + 10) << item.dump();
+        if (day(item["replyDeadline"]) > today) ++ahead;
+      }
+    }
+  }
+  EXPECT_GT(items, 5u);
+  EXPECT_GT(ahead, 0u) << "a young item is due ahead of today";
 }
 
 TEST_F(InquiryServices, PaymentListPagesByPageNOAsTextOrNumber) {

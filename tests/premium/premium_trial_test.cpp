@@ -499,10 +499,32 @@ TEST_F(PremiumTrial, PreCollectionListsShowTheirCards) {
   ASSERT_TRUE(first);
   EXPECT_EQ(first->nameL()->text(), "王芳");
   EXPECT_EQ(first->statusL()->text(), "待缴费");
-  // The card names the insured too, left of the holder's column.
+  // At the card's head each of the holder's name and the state has its
+  // caption at the left of its line, so the head's left is not empty.
+  const struct {
+    std::shared_ptr<platform::ui::Label> caption, value;
+    const char* text;
+  } heads[] = {{first->nameCaption(), first->nameL(), "投保人"},
+               {first->statusCaption(), first->statusL(), "预收状态"}};
+  const auto cardBounds = first->contentView()->bounds();
+  for (const auto& head : heads) {
+    SCOPED_TRACE(head.text);
+    ASSERT_TRUE(head.caption);
+    EXPECT_EQ(head.caption->text(), head.text);
+    EXPECT_TRUE(head.caption->isVisibleOnScreen());
+    const auto caption = head.caption->frame(), value = head.value->frame();
+    EXPECT_LT(caption.minX(), cardBounds.width() / 2) << "in the card's left half";
+    EXPECT_LT(caption.maxY(), cardBounds.height() / 2) << "in the card's top half";
+    EXPECT_LE(caption.maxX(), value.minX()) << "left of the text it names";
+    EXPECT_LT(std::abs(caption.midY() - value.midY()), 3) << "on the text's own line";
+  }
+  for (const auto& finding : platform::render::checkScreen())
+    ADD_FAILURE() << platform::render::describe(finding);
+  // The card names the insured too, on a line of its own under the head.
   EXPECT_EQ(first->insuredL()->text(), "王芳");
   EXPECT_FALSE(first->insuredL()->isHidden());
-  EXPECT_LE(first->insuredL()->frame().maxX(), first->statusL()->frame().x());
+  EXPECT_GE(first->insuredL()->frame().minY(), first->statusL()->frame().maxY());
+  EXPECT_LE(first->insuredL()->frame().maxX(), cardBounds.width());
   EXPECT_EQ(first->nameL()->frame().width(), first->statusL()->frame().width());
   const auto font = platform::ui::Font::systemFont(14);
   EXPECT_EQ(DepositPremiumPolicyListTableViewCell::columnWidth("王芳", "转账失败", W),

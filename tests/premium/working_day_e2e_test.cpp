@@ -354,62 +354,6 @@ class WorkingDay : public PremiumTrial {
   }
 };
 
-// 闪购 of a single premium of 10万 for 林晓雨, paid from her mother's
-// passbook, whose bank takes 5万 at most in one transfer: the trial says
-// the premium is paid once; the limit is said before any code goes out,
-// with the way to another card or to the batch collection; left to the
-// batch, the sale waits under 投保管理's third tab. (Before the walk that
-// ends with the next agent signed in on the device.)
-TEST_F(WorkingDay, ACardOverItsLimitIsSaidBeforeTheCodeAndTheSaleWaitsForTheBatch) {
-  auto precollect = saleForHer();
-  ASSERT_TRUE(precollect) << driver.dump();
-  ASSERT_TRUE(chooseTerms(*precollect, "趸交", "100000"));
-  ASSERT_TRUE(driver.tap(precollect->buyBtn()));
-  answers();
-  EXPECT_TRUE(alertMessages().empty()) << ::testing::PrintToString(alertMessages());
-  auto result = onWindow<DepositPremiunResultView>();
-  ASSERT_TRUE(result) << driver.dump();
-  EXPECT_EQ(result->contextObj()->text(), "趸交保费100000元") << "paid once, not each period";
-  ASSERT_TRUE(driver.tap(result->buyBtn()));
-  answers();
-  auto payment = top<ConfirmPaymentController>();
-  ASSERT_TRUE(payment) << driver.dump();
-  ASSERT_GE(payment->bankSArr().size(), 2u);
-  ASSERT_EQ(payment->bankSArr()[1]->bank_LimitedDesc.value_or(""), "单笔限额5万元,单日限额20万元");
-  ASSERT_TRUE(driver.tap(payment->bankListT()->cellForRowAtIndexPath({0, 2})));  // the passbook
-  driver.settle();
-  const size_t codesBefore = sim().sentCodes().size();
-  const std::string overLimit = "保费100000元超出该卡单笔限额5万元,请更换银行卡或转为批次";
-  // Said at the tap on the code, before any code: another card, or the batch.
-  ASSERT_TRUE(driver.tap(payment->downButton()));
-  answers();
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{overLimit});
-  ASSERT_TRUE(driver.tapAlertButton("更换银行卡"));
-  answers();
-  EXPECT_TRUE(alertMessages().empty());
-  EXPECT_TRUE(receivedBodies("5085").empty()) << "no code asked for over the limit";
-  ASSERT_TRUE(driver.tap(payment->downButton()));
-  answers();
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{overLimit});
-  ASSERT_TRUE(driver.tapAlertButton("转为批次"));
-  answers();
-  auto batch = top<PaySuccessViewController>();
-  ASSERT_TRUE(batch && batch->isSuccess())
-      << driver.dump() << ::testing::PrintToString(alertMessages());
-  EXPECT_EQ(batch->titleL()->text(), "转批次成功");
-  EXPECT_EQ(receivedBodies("5094").size(), 1u);
-  EXPECT_EQ(sim().sentCodes().size(), codesBefore) << "no code went out";
-
-  // 投保管理 → the third tab holds the sale left to the batch.
-  auto management = managementAt(3);
-  ASSERT_TRUE(management) << driver.dump();
-  bool waiting = false;
-  for (const auto& row : management->proposal()->proposalArr())
-    waiting |= row.value("realName", "") == kHolder && row.value("premSum", "") == "100000.00" &&
-               row.value("state", "") == "已转批次";
-  EXPECT_TRUE(waiting) << management->proposal()->proposalArr().dump();
-}
-
 TEST_F(WorkingDay, WhatOneScreenWritesEveryScreenThatShowsItAgrees) {
   auto& cache = DataBaseSharedInstance::sharedInstance();
   cache.clearFormAllInfoWith(DataBaseSharedInstance::kProspectiveCustomers);
@@ -991,6 +935,61 @@ TEST_F(WorkingDay, TheBookServesEveryFormOnTheSameDeviceAndOnANewOne) {
   EXPECT_EQ(label(*trial, 1)->text(), "女");
   ASSERT_TRUE(trial->personL());
   EXPECT_EQ(trial->personL()->text(), std::string("测算客户：") + kNewName);
+}
+
+// 闪购 of a single premium of 10万 for 林晓雨, paid from her mother's
+// passbook, whose bank takes 5万 at most in one transfer: the trial says
+// the premium is paid once; the limit is said before any code goes out,
+// with the way to another card or to the batch collection; left to the
+// batch, the sale waits under 投保管理's third tab.
+TEST_F(WorkingDay, ACardOverItsLimitIsSaidBeforeTheCodeAndTheSaleWaitsForTheBatch) {
+  auto precollect = saleForHer();
+  ASSERT_TRUE(precollect) << driver.dump();
+  ASSERT_TRUE(chooseTerms(*precollect, "趸交", "100000"));
+  ASSERT_TRUE(driver.tap(precollect->buyBtn()));
+  answers();
+  EXPECT_TRUE(alertMessages().empty()) << ::testing::PrintToString(alertMessages());
+  auto result = onWindow<DepositPremiunResultView>();
+  ASSERT_TRUE(result) << driver.dump();
+  EXPECT_EQ(result->contextObj()->text(), "趸交保费100000元") << "paid once, not each period";
+  ASSERT_TRUE(driver.tap(result->buyBtn()));
+  answers();
+  auto payment = top<ConfirmPaymentController>();
+  ASSERT_TRUE(payment) << driver.dump();
+  ASSERT_GE(payment->bankSArr().size(), 2u);
+  ASSERT_EQ(payment->bankSArr()[1]->bank_LimitedDesc.value_or(""), "单笔限额5万元,单日限额20万元");
+  ASSERT_TRUE(driver.tap(payment->bankListT()->cellForRowAtIndexPath({0, 2})));  // the passbook
+  driver.settle();
+  const size_t codesBefore = sim().sentCodes().size();
+  const std::string overLimit = "保费100000元超出该卡单笔限额5万元,请更换银行卡或转为批次";
+  // Said at the tap on the code, before any code: another card, or the batch.
+  ASSERT_TRUE(driver.tap(payment->downButton()));
+  answers();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{overLimit});
+  ASSERT_TRUE(driver.tapAlertButton("更换银行卡"));
+  answers();
+  EXPECT_TRUE(alertMessages().empty());
+  EXPECT_TRUE(receivedBodies("5085").empty()) << "no code asked for over the limit";
+  ASSERT_TRUE(driver.tap(payment->downButton()));
+  answers();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{overLimit});
+  ASSERT_TRUE(driver.tapAlertButton("转为批次"));
+  answers();
+  auto batch = top<PaySuccessViewController>();
+  ASSERT_TRUE(batch && batch->isSuccess())
+      << driver.dump() << ::testing::PrintToString(alertMessages());
+  EXPECT_EQ(batch->titleL()->text(), "转批次成功");
+  EXPECT_EQ(receivedBodies("5094").size(), 1u);
+  EXPECT_EQ(sim().sentCodes().size(), codesBefore) << "no code went out";
+
+  // 投保管理 → the third tab holds the sale left to the batch.
+  auto management = managementAt(3);
+  ASSERT_TRUE(management) << driver.dump();
+  bool waiting = false;
+  for (const auto& row : management->proposal()->proposalArr())
+    waiting |= row.value("realName", "") == kHolder && row.value("premSum", "") == "100000.00" &&
+               row.value("state", "") == "已转批次";
+  EXPECT_TRUE(waiting) << management->proposal()->proposalArr().dump();
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ TEST_F(ProductsSimTest, AGiftIsCountedAndRecordedAsNotActivated) {
   ASSERT_FALSE(list.empty());
   EXPECT_EQ(list[0]["sendToName"], "钱多多");
   EXPECT_EQ(list[0]["sendToPhone"], "13655556666");
+  EXPECT_EQ(list[0].value("couponName", ""), "住院医疗体验卡") << "the record names the card given";
   EXPECT_TRUE(list[0].contains("endTime"));
   EXPECT_FALSE(list[0].contains("activationTime"));
 
@@ -98,6 +99,11 @@ TEST_F(ProductsSimTest, HandOutsPageByTabAndCategory) {
     const char* page;
     size_t rows;
   };
+  // Every hand-out names a card of the agent's wallet, of its own kind.
+  std::map<std::string, std::string> kindOfCard;
+  const auto wallet = ask("5017", {});
+  for (const auto& group : wallet["couponGroups"])
+    for (const auto& c : group["couponGroup"]) kindOfCard[c["couponName"]] = group["couponType"];
   const Case cases[] = {{"5029", "", "1", 10},
                         {"5029", "", "2", 4},
                         {"5029", "", "3", 0},
@@ -113,6 +119,9 @@ TEST_F(ProductsSimTest, HandOutsPageByTabAndCategory) {
         EXPECT_EQ(item["category"], c.type);
       }
       EXPECT_TRUE(item["sendTime"].is_number_integer());
+      const auto card = kindOfCard.find(item.value("couponName", ""));
+      ASSERT_NE(card, kindOfCard.end()) << item.dump();
+      EXPECT_EQ(card->second, item["category"]) << item.dump();
     }
   }
   const auto first = ask("5029", {{"pageNo", "1"}, {"type", ""}})["list"][0];

@@ -57,6 +57,16 @@ class CouponWallet : public GiftScreensTest {
     ASSERT_TRUE(driver.tap(cell->bgButton)) << name;
     driver.settle();
   }
+  // The names of the cards marked chosen, as seen: the mark "已选" shows
+  // on them and an edge is drawn round them.
+  std::vector<std::string> chosenCards() const {
+    std::vector<std::string> names;
+    for (const auto& cell : driver.findAllOf<CouponCell>())
+      if (!cell->chosenMark->isHidden() && cell->chosenMark->window() &&
+          cell->chosenMark->text() == "已选" && cell->card->layer().borderWidth() > 0)
+        names.push_back(cell->couponNamelabel->text());
+    return names;
+  }
   // Gives the selected coupon to 王芳 through the contacts.
   void giveThroughContacts() {
     ASSERT_TRUE(driver.tap(panelButton(1)));
@@ -137,10 +147,12 @@ TEST_F(CouponWallet, RowTapsOpenAndCloseThePanelForTheLastTappedCoupon) {
   ASSERT_TRUE(wallet->couponObj());
   EXPECT_TRUE(wallet->couponObj()->isHidden());
   EXPECT_EQ(wallet->couponObj()->frame(), (Rect{0, 396, 320, 108}));
+  EXPECT_TRUE(chosenCards().empty());
   tapCoupon("畅行意外险体验卡");
   EXPECT_FALSE(wallet->couponObj()->isHidden());
   EXPECT_TRUE(wallet->buyObj()->isHidden());
   EXPECT_EQ(wallet->selectedDic()["agentCouponId"], "000123");
+  EXPECT_EQ(chosenCards(), std::vector<std::string>{"畅行意外险体验卡"});
   // The panel offers the contacts and the new customer only.
   EXPECT_EQ(panelButton(1)->frame(), (Rect{53.5, 30, 107, 78}));
   EXPECT_EQ(panelButton(3)->frame(), (Rect{160.5, 30, 109, 78}));
@@ -152,12 +164,16 @@ TEST_F(CouponWallet, RowTapsOpenAndCloseThePanelForTheLastTappedCoupon) {
   EXPECT_TRUE(wallet->couponObj()->isHidden());
   EXPECT_FALSE(wallet->buyObj()->isHidden());
   EXPECT_EQ(wallet->selectedDic()["agentCouponId"], "000124");
+  EXPECT_TRUE(chosenCards().empty()) << "no panel, no card chosen";
   tapCoupon("女性关爱保障卡");
   EXPECT_FALSE(wallet->couponObj()->isHidden());
   EXPECT_EQ(wallet->selectedDic()["agentCouponId"], "000125");
+  EXPECT_EQ(chosenCards(), std::vector<std::string>{"女性关爱保障卡"});
+  expectNothingCoveredOrHidden();
 
   // The close button hides the panel and shows the buy button again.
   ASSERT_TRUE(driver.tap(driver.findByOutlet("vouchers_cancle")));
+  EXPECT_TRUE(chosenCards().empty());
   EXPECT_TRUE(wallet->couponObj()->isHidden());
   EXPECT_FALSE(wallet->buyObj()->isHidden());
   EXPECT_FALSE(wallet->onclickBool());
@@ -534,6 +550,8 @@ TEST_F(CouponWallet, NewCustomerOpensTheCustomerBooksFormWithTheCouponNumber) {
   auto form = std::dynamic_pointer_cast<NewCustomerController>(topOfStack());
   ASSERT_TRUE(form) << "the customer book's form, opened by class name";
   EXPECT_EQ(form->couponId(), "124") << "without the leading zeros";
+  EXPECT_EQ(form->couponL()->text(), "赠送卡券:住院医疗体验卡") << "the form names the card given";
+  EXPECT_TRUE(driver.isShowingText("赠送卡券:住院医疗体验卡"));
   EXPECT_TRUE(receivedBodies("5018").empty()) << "the form hands the coupon out itself";
 
   // The form gives it: back on the wallet, the counts are read again and

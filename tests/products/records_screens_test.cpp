@@ -474,6 +474,18 @@ TEST_F(RecordsScreens, ACouponJustHandedOutShowsUnderNotActivated) {
   ASSERT_FALSE(screen->inactiveDataArr().empty());
   EXPECT_EQ(screen->inactiveDataArr()[0].GetSendToName, "钱多多");
   EXPECT_TRUE(driver.isShowingText("136****6666"));
+  // The record names the card given, in the band above the recipient.
+  auto record = screen->myTable()->cellForRowAtIndexPath({0, 0});
+  ASSERT_TRUE(record);
+  auto card = std::dynamic_pointer_cast<Label>(record->contentView()->viewWithTag(5));
+  auto name = std::dynamic_pointer_cast<Label>(record->contentView()->viewWithTag(1));
+  ASSERT_TRUE(card && name);
+  EXPECT_EQ(card->text(), "赠送卡券:畅行意外险体验卡");
+  EXPECT_EQ(name->text(), "钱多多");
+  EXPECT_TRUE(driver.isShowingText("赠送卡券:畅行意外险体验卡"));
+  EXPECT_LE(card->frame().maxY(), name->frame().minY());
+  for (const auto& finding : platform::render::checkScreen())
+    ADD_FAILURE() << platform::render::describe(finding);
 }
 
 }  // namespace

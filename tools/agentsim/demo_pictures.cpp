@@ -434,19 +434,29 @@ std::string portraitPng(uint64_t id, int size) {
   return pngOf(size, size, [id](cairo_t* cr, double) { drawPortrait(cr, id); });
 }
 
+Scene sceneOf(uint64_t id) {
+  return static_cast<Scene>(id % 4);
+}
+
+uint64_t firstIdOf(Scene scene, uint64_t from) {
+  while (sceneOf(from) != scene) ++from;
+  return from;
+}
+
 std::string scenePng(uint64_t id, int width, int height) {
   return pngOf(width, height, [id](cairo_t* cr, double w) {
     Dice dice(id * 0x9E3779B97F4A7C15ull + 11);
-    switch (id % 4) {
-      case 0:
+    switch (sceneOf(id)) {
+      case Scene::kLandscape:
         return drawLandscape(cr, w, dice);
-      case 1:
+      case Scene::kProductCard:
         return drawProductCard(cr, w, dice);
-      case 2:
+      case Scene::kTownAtDusk:
         return drawTownAtDusk(cr, w, dice);
-      default:
+      case Scene::kGift:
         return drawGift(cr, w, dice);
     }
+    return drawGift(cr, w, dice);
   });
 }
 

@@ -12,6 +12,13 @@ namespace agentsim {
 // colours, hair and clothes vary with the id.
 std::string portraitPng(uint64_t id, int size);
 
+// The scenes a picture id draws.
+enum class Scene { kLandscape, kProductCard, kTownAtDusk, kGift };
+// The scene the id draws.
+Scene sceneOf(uint64_t id);
+// The first id from `from` on that draws the scene.
+uint64_t firstIdOf(Scene scene, uint64_t from);
+
 // A small illustrated scene, width × height pixels: a landscape, a product
 // card, a town at dusk or a gift, chosen and coloured by the id.
 std::string scenePng(uint64_t id, int width, int height);

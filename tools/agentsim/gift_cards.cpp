@@ -233,21 +233,23 @@ nlohmann::json handOutsAnswer(SimDatabase& db, const ServiceCall& call, bool act
   const std::string type = bodyText(call, "type");
   // A seeded hand-out's times are read on the clock now.
   const int64_t midnight = simDayMillis(0, 0, 0);
+  // Each names the card it was given from, as the wallet listed it.
   auto rows = db.query(
-      "SELECT send_to_name, send_to_phone, send_time + relative * ?, end_time + relative * ?,"
-      " category, activation_name, activation_time + relative * ?, activation_number"
-      " FROM coupon_hand_outs WHERE agent_id = ? AND activated = ? AND (? = '' OR category = ?)"
-      " ORDER BY send_time + relative * ? DESC, hand_out_id DESC LIMIT ? OFFSET ?",
+      "SELECT h.send_to_name, h.send_to_phone, h.send_time + h.relative * ?,"
+      " h.end_time + h.relative * ?, h.category, h.activation_name,"
+      " h.activation_time + h.relative * ?, h.activation_number, c.coupon_name"
+      " FROM coupon_hand_outs h LEFT JOIN agent_coupons c"
+      " ON c.agent_id = h.agent_id AND c.agent_coupon_id = h.agent_coupon_id"
+      " WHERE h.agent_id = ? AND h.activated = ? AND (? = '' OR h.category = ?)"
+      " ORDER BY h.send_time + h.relative * ? DESC, h.hand_out_id DESC LIMIT ? OFFSET ?",
       {midnight, midnight, midnight, agent->agentId, int64_t{activated ? 1 : 0}, type, type,
        midnight, kPageSize, (requestedPage(call) - 1) * kPageSize});
   if (!rows) return refused("查询失败");
   nlohmann::json list = nlohmann::json::array();
   for (const auto& r : *rows) {
-    nlohmann::json item = {{"sendToName", textOf(r[0])},
-                           {"sendToPhone", textOf(r[1])},
-                           {"sendTime", integerOf(r[2])},
-                           {"category", textOf(r[4])},
-                           {"activationNumber", integerOf(r[7])}};
+    nlohmann::json item = {{"sendToName", textOf(r[0])},  {"sendToPhone", textOf(r[1])},
+                           {"sendTime", integerOf(r[2])}, {"category", textOf(r[4])},
+                           {"couponName", textOf(r[8])},  {"activationNumber", integerOf(r[7])}};
     if (!isNull(r[3])) item["endTime"] = integerOf(r[3]);
     if (activated) {
       item["activationName"] = textOf(r[5]);

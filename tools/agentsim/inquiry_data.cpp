@@ -47,6 +47,7 @@ struct Seeder {
   SimDatabase& db;
   int serial = 0;
 
+  static constexpr int kReplyDays = 10;  // a problem item's days to its reply
   bool application(int64_t writer, int64_t serving, const char* agentName, int daysBack) {
     const int n = serial++;
     char code[32];
@@ -85,10 +86,14 @@ struct Seeder {
     for (int i = 0; i < items; ++i) {
       char itemId[32];
       std::snprintf(itemId, sizeof itemId, "WT%s%02d", sendCode.substr(8).c_str(), i + 1);
+      // Issued two days after the application (never after today), to be
+      // answered within ten days of its issue: ahead of today while it is
+      // young.
+      const int issued = std::max(0, daysBack - 2);
       nlohmann::json item = {{"itemId", itemId},
                              {"itemType", kTypes[(n + i) % 4]},
-                             {"issueDate", relativeDay(std::max(0, daysBack - 2))},
-                             {"replyDeadline", relativeDay(std::max(0, daysBack - 12))},
+                             {"issueDate", relativeDay(issued)},
+                             {"replyDeadline", relativeDay(issued - kReplyDays)},
                              {"itemState", i == 0 ? "待处理" : "已回复"},
                              {"handlerName", i == 0 ? "核保员 钱进" : "核保员 孔敏"},
                              {"itemContent", kContents[(n + i) % 4]},
@@ -230,6 +235,25 @@ bool seedApplications(SimDatabase& db) {
   // agent02's own business.
   for (int i = 0; i < 3; ++i)
     if (!seed.application(kAgent02, kAgent02, "李秀英", 2 + i * 4)) return false;
+  return true;
+}
+
+bool seedReplyDeadlines(SimDatabase& db) {
+  auto rows = db.query("SELECT rowid, members FROM problem_items");
+  if (!rows) return false;
+  for (const auto& r : *rows) {
+    auto item = service::parseJson(textOf(r[1]));
+    if (!item || !item->is_object()) continue;
+    const std::string issued = service::textValue(service::member(*item, "issueDate"));
+    // Kept days only ("~N", days before the world was made).
+    if (issued.size() < 2 || issued[0] != '~' ||
+        issued.find_first_not_of("0123456789", 1) != std::string::npos)
+      continue;
+    (*item)["replyDeadline"] = relativeDay(std::stoi(issued.substr(1)) - Seeder::kReplyDays);
+    if (!db.execute("UPDATE problem_items SET members = ? WHERE rowid = ?",
+                    {service::compactJson(*item), r[0]}))
+      return false;
+  }
   return true;
 }
 

@@ -67,5 +67,9 @@ bool readsTrue(const nlohmann::json& value);
 
 // Seed step: applications and problem items.
 bool seedApplications(SimDatabase& db);
+// Seed step: a problem item made before is due ten days after it was
+// raised, where it was due on the day it was raised or on the day the
+// world was made.
+bool seedReplyDeadlines(SimDatabase& db);
 
 }  // namespace agentsim

@@ -157,8 +157,8 @@ bool seedDocuments(SimDatabase& db) {
       const std::string title = std::string(kLibraryProducts[(i - 1) % kLibraryProducts.size()]) +
                                 leaf.suffix +
                                 (i > static_cast<int>(kLibraryProducts.size()) ? "（修订版）" : "");
-      // The second document of a list has no body.
-      const SqlValue content = i == 2 ? SqlValue(nullptr) : SqlValue(contentOf(title, i));
+      // Every document has its body.
+      const SqlValue content = SqlValue(contentOf(title, i));
       if (!db.execute("INSERT INTO library_documents (docs_id, list_code, position, title,"
                       " release_time, release_name, release_organ, content)"
                       " VALUES (?,?,?,?,?,?,?,?)",
@@ -273,6 +273,17 @@ bool seedLibraryDocuments(SimDatabase& db) {
   for (const char* id : {"210103", "2305"})
     if (!db.execute("INSERT INTO library_favourites (agent_id, docs_id) VALUES (1024, ?)",
                     {std::string(id)}))
+      return false;
+  return true;
+}
+
+bool seedLibraryBodies(SimDatabase& db) {
+  auto rows =
+      db.query("SELECT docs_id, title, position FROM library_documents WHERE content IS NULL");
+  if (!rows) return false;
+  for (const auto& r : *rows)
+    if (!db.execute("UPDATE library_documents SET content = ? WHERE docs_id = ?",
+                    {contentOf(textOf(r[1]), static_cast<int>(integerOf(r[2]))), r[0]}))
       return false;
   return true;
 }

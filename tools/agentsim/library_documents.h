@@ -49,5 +49,8 @@ bool seedLibraryDocuments(SimDatabase& db);
 // Seed step: a library made before loses the attachment whose name climbed
 // out of its folder (hostile names belong to the tests that plant them).
 bool seedLibraryPlainNames(SimDatabase& db);
+// Seed step: a document a library made before left without a body gets
+// its body.
+bool seedLibraryBodies(SimDatabase& db);
 
 }  // namespace agentsim

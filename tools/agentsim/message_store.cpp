@@ -37,7 +37,7 @@ constexpr std::array<const char*, 7> kCountOrder = {"008", "003", "002", "009",
                                                     "006", "004", "007"};
 
 const char* kMessageColumns =
-    "message_id, type, category, content, push_time, picture_ids, attaches, favourite";
+    "message_id, type, category, content, push_time, picture_ids, attaches, favourite, unread";
 
 // When a message went out, as days before today and a time of day; the
 // days its text names count from today, or from that day for a message of
@@ -68,6 +68,8 @@ nlohmann::json messageFromRow(const SqlRow& r) {
   message["pictureIds"] = service::parseJson(textOf(r[5])).value_or(nlohmann::json::array());
   if (auto attaches = service::parseJson(textOf(r[6])); attaches && !attaches->empty())
     message["attaches"] = *attaches;
+  // Whether the agent the message went to has opened it.
+  message["isRead"] = integerOf(r[8]) == 0;
   return message;
 }
 
@@ -304,8 +306,10 @@ std::optional<nlohmann::json> openMessage(SimDatabase& db, int64_t agentId, int6
                              " FROM messages WHERE message_id = ? AND agent_id = ? AND deleted = 0",
                          {messageId, agentId});
   if (!row) return std::nullopt;
-  db.execute("UPDATE messages SET unread = 0 WHERE message_id = ?", {messageId});
-  return messageFromRow(*row);
+  auto message = messageFromRow(*row);
+  if (db.execute("UPDATE messages SET unread = 0 WHERE message_id = ?", {messageId}))
+    message["isRead"] = true;
+  return message;
 }
 
 bool changeMessages(SimDatabase& db, int64_t agentId, const std::vector<int64_t>& ids,

@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "demo_pictures.h"
 #include "demo_world.h"
 
 namespace agentsim {
@@ -26,7 +27,8 @@ struct Story {
 //
 // The New Year campaign runs through the first quarter: kicked off on 2
 // January, its first week reported on the 9th, ten days left on 21 March.
-// Its news is that of the latest campaign whose days have all passed.
+// Its news is that of the latest campaign kicked off, as far as it has
+// come: on 29 February the kick-off and the first week of that year's.
 constexpr std::array<Story, 3> kOpeningStories = {{
     {"开门红冲刺动员", "距开门红收官还有十天,请各团队做好客户回访与签单准备。", 3, 21},
     {"开门红首周业绩快报", "开门红首周各支公司捷报频传,新单保费稳步增长。", 1, 9},
@@ -67,6 +69,21 @@ constexpr std::array<Story, 5> kFinanceStories = {{
     {"通胀下的储蓄之道", "利率下行时,长期锁定收益的储蓄型保险更显价值。"},
     {"理财误区:只看收益", "理财既要看收益,也要看风险与流动性,适合自己才最好。"},
 }};
+// The products the demo world sells, on trial and on pre-collection, each
+// named as its catalogue names it.
+constexpr std::array<Story, 6> kProductStories = {{
+    {"稳盈两全保险(万能型)开通闪购",
+     "稳盈两全保险(万能型)开通闪购预收,保底收益,灵活领取,保障与储蓄兼得。"},
+    {"鑫福年年年金保险每年返还生存金",
+     "鑫福年年年金保险每年返还生存金,终身分享红利,为养老备好现金流。"},
+    {"安康终身重大疾病保险保障升级",
+     "安康终身重大疾病保险保障升级,覆盖更多重大疾病,可在保费测算中试算。"},
+    {"健康宝贝少儿重疾保险投保指南", "为孩子投保健康宝贝少儿重疾保险前,请先读懂这份投保指南。"},
+    {"畅行无忧意外伤害保险出行必备",
+     "节假日出行前,畅行无忧意外伤害保险为交通意外提供保障,出行必备。"},
+    {"金色年华年金保险(分红型)红利公告",
+     "金色年华年金保险(分红型)本年度红利公告已发布,详见产品条款。"},
+}};
 constexpr std::array<Story, 6> kFamilyStories = {{
     {"养老规划从何时开始", "越早开始养老规划,每年的投入越少,退休生活越从容。"},
     {"子女教育金怎么准备", "按孩子的求学阶段分期准备教育金,专款专用。"},
@@ -90,42 +107,50 @@ constexpr Category category(const char* type, const char* name, int count,
   return {type, name, count, stories.data(), N};
 }
 
-// "55" has no news at all; "52" pages to 25.
+// "52" pages to 25.
 constexpr std::array<Category, 6> kNews = {
     {category("50", "开门红资讯", 3, kOpeningStories),
      category("51", "主题开拓资讯", 4, kThemeStories), category("52", "健康", 25, kHealthStories),
      category("53", "理财", 5, kFinanceStories), category("54", "养老/子女教育", 6, kFamilyStories),
-     Category{"55", "产品资讯", 0, nullptr, 0}}};
+     category("55", "产品资讯", 6, kProductStories)}};
 
 struct Card {
   const char* type;
   const char* title;
   const char* description;
+  Scene picture;  // what its picture shows: never a product's card
 };
 
 constexpr std::array<Card, 7> kCards = {{
-    {"01", "生日快乐", "祝您生日快乐，身体健康，万事如意！"},
-    {"01", "寿比南山", "福如东海长流水，寿比南山不老松。祝您生日快乐！"},
-    {"01", "生日祝福", "愿您的每一天都如今天般美好，生日快乐！"},
-    {"02", "新春快乐", "新春佳节，恭祝您阖家幸福，吉祥如意！"},
-    {"02", "中秋团圆", "月圆人团圆，祝您中秋快乐，幸福安康！"},
-    {"03", "天冷加衣", "天气转凉，注意添衣保暖，祝您身体健康！"},
-    {"03", "感恩有您", "感谢您一直以来的信任与支持，祝您一切顺利！"},
+    {"01", "生日快乐", "祝您生日快乐，身体健康，万事如意！", Scene::kGift},
+    {"01", "寿比南山", "福如东海长流水，寿比南山不老松。祝您生日快乐！", Scene::kLandscape},
+    {"01", "生日祝福", "愿您的每一天都如今天般美好，生日快乐！", Scene::kGift},
+    {"02", "新春快乐", "新春佳节，恭祝您阖家幸福，吉祥如意！", Scene::kTownAtDusk},
+    {"02", "中秋团圆", "月圆人团圆，祝您中秋快乐，幸福安康！", Scene::kTownAtDusk},
+    {"03", "天冷加衣", "天气转凉，注意添衣保暖，祝您身体健康！", Scene::kLandscape},
+    {"03", "感恩有您", "感谢您一直以来的信任与支持，祝您一切顺利！", Scene::kGift},
 }};
 
 std::string newsIdOf(int categoryIndex, int n) {
   return std::to_string(800000 + categoryIndex * 1000 + n);
 }
 
-// The day a story is dated on: its day of the year in the latest year that
-// has the category's newest such day behind it, else the place's days back
-// from yesterday, a day apart.
+// The day a story is dated on: its day of the year in the year of the
+// category's latest run (the year whose first story, the last listed, is
+// today or before), else the place's days back from yesterday, a day
+// apart.
 CivilDay storyDay(const Category& category, const Story& story, int n) {
-  const long today = daysSinceEpoch(simToday());
-  if (story.month == 0) return civilDayFrom(today - 1 - n % 27);
-  const Story& newest = category.stories[0];
-  const int back = daysBackInto({newest.month, newest.day, newest.month, newest.day}, 1);
-  return {civilDayFrom(today - back).year, story.month, story.day};
+  const CivilDay today = simToday();
+  if (story.month == 0) return civilDayFrom(daysSinceEpoch(today) - 1 - n % 27);
+  const Story& first = category.stories[category.storyCount - 1];
+  const bool begun = today.month * 100 + today.day >= first.month * 100 + first.day;
+  return {begun ? today.year : today.year - 1, story.month, story.day};
+}
+
+// Whether a category's story is out: dated today or before.
+bool published(const Category& category, int n) {
+  const Story& placed = category.stories[static_cast<size_t>(n) % category.storyCount];
+  return daysSinceEpoch(storyDay(category, placed, n)) <= daysSinceEpoch(simToday());
 }
 
 const Story& seasonStory(const CivilDay& day) {
@@ -156,7 +181,7 @@ nlohmann::json cardOf(size_t index) {
           {"cardType", card.type},
           {"title", card.title},
           {"description", card.description},
-          {"picList", std::to_string(6001 + index)}};
+          {"picList", std::to_string(firstIdOf(card.picture, 6001 + 4 * index))}};
 }
 
 std::string escapeHtml(const std::string& text) {
@@ -198,7 +223,8 @@ std::optional<nlohmann::json> informationPage(const std::string& type, int64_t p
     if (type != kNews[c].type) continue;
     known = true;
     member = "informationNewVO";
-    for (int n = 0; n < kNews[c].count; ++n) items.push_back(newsOf(static_cast<int>(c), n));
+    for (int n = 0; n < kNews[c].count; ++n)
+      if (published(kNews[c], n)) items.push_back(newsOf(static_cast<int>(c), n));
   }
   for (size_t i = 0; i < kCards.size(); ++i) {
     if (type != kCards[i].type) continue;
@@ -223,7 +249,8 @@ std::optional<nlohmann::json> informationPage(const std::string& type, int64_t p
 std::optional<nlohmann::json> newsItem(const std::string& newsId) {
   for (size_t c = 0; c < kNews.size(); ++c)
     for (int n = 0; n < kNews[c].count; ++n)
-      if (newsIdOf(static_cast<int>(c), n) == newsId) return newsOf(static_cast<int>(c), n);
+      if (newsIdOf(static_cast<int>(c), n) == newsId && published(kNews[c], n))
+        return newsOf(static_cast<int>(c), n);
   return std::nullopt;
 }
 

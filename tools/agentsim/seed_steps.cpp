@@ -84,6 +84,8 @@ const std::vector<SeedStep>& seedSteps() {
       {"world_made", seedWorldMade},
       {"month_business", seedMonthBusiness},
       {"bank_limits", seedBankLimits},
+      {"library_bodies", seedLibraryBodies},
+      {"reply_deadlines", seedReplyDeadlines},
   };
   return steps;
 }

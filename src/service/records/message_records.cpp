@@ -9,7 +9,8 @@ const FieldList<MessageVO>& MessageVO::fields() {
                                .text("pushTime", &MessageVO::pushTime)
                                .values("pictureIds", &MessageVO::pictureIds)
                                .text("checked", &MessageVO::checked)
-                               .text("messageTypeName", &MessageVO::messageTypeName);
+                               .text("messageTypeName", &MessageVO::messageTypeName)
+                               .boolean("isRead", &MessageVO::isRead);
   return list;
 }
 

@@ -19,6 +19,9 @@ class MessageVO : public Record<MessageVO> {
   std::optional<nlohmann::json> pictureIds;  // the answer's array as it came
   Text checked;  // "YES" or "NO", a mark kept on the device in edit mode
   Text messageTypeName;
+  // Whether the agent has opened the message; a list without the flag marks
+  // nothing unread.
+  bool isRead = true;
 
   static const FieldList<MessageVO>& fields();
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "service/codec/json_values.h"
 #include "sim_suite.h"
 
 namespace simtest {
@@ -220,7 +222,12 @@ TEST_F(AgentSimDemoRoads, EveryNewsSummarySpeaksOfItsTitle) {
       EXPECT_TRUE(shared) << title << " / " << summary;
     }
   }
-  EXPECT_EQ(items, 3u + 4u + 25u + 5u + 6u);
+  // The New Year campaign's count is as far as its latest run has come on
+  // the day; 产品资讯 has its six.
+  const auto campaign = static_cast<size_t>(service::integerValue(
+      call("5087", {{"type", "50"}, {"pageNo", "1"}}, kAgent01)["totalCount"]));
+  EXPECT_GE(campaign, 1u);
+  EXPECT_EQ(items, campaign + 4u + 25u + 5u + 6u + 6u);
 }
 
 // The library's first documents, the ones a person opens first, carry
@@ -242,6 +249,26 @@ TEST_F(AgentSimDemoRoads, TheLibrarysAttachmentsHavePlainNames) {
     }
   }
   EXPECT_GT(attachments, 0u);
+}
+
+// Every document of the library opens on its body, headed by its own
+// title, in every list and at every place of it.
+TEST_F(AgentSimDemoRoads, EveryLibraryDocumentHasItsBody) {
+  size_t documents = 0;
+  for (const char* list : {"2101", "2102", "2103", "2201", "23", "24"}) {
+    for (int place = 1; place <= 14; ++place) {
+      char docsId[16];
+      std::snprintf(docsId, sizeof docsId, "%s%02d", list, place);
+      const json answer = call("5055", {{"docsId", docsId}}, kAgent01);
+      ASSERT_EQ(answer.value("code", 0), 200) << docsId << " " << answer.dump();
+      ++documents;
+      const std::string title = answer["doc"].value("title", "");
+      const std::string body = answer["doc"].value("content", "");
+      EXPECT_FALSE(title.empty()) << docsId;
+      EXPECT_NE(body.find("<h3>" + title + "</h3>"), std::string::npos) << docsId << ": " << body;
+    }
+  }
+  EXPECT_EQ(documents, 6u * 14u);
 }
 
 }  // namespace

@@ -571,7 +571,9 @@ const SeasonWord kSeasonWords[] = {
 // its release days, across their pages. News of a season, and a message,
 // are dated in the season they name. The New Year campaign's news keeps its
 // order: kicked off first, its first week reported a week or more later,
-// its count-down to the end after that.
+// its count-down to the end after that; it is the campaign of the latest 2
+// January up to today, as far as it has come (never last year's while this
+// year's runs).
 void DemoWorldWalk::checkOrderAndSeasons() {
   std::map<std::string, std::vector<json>> lists;  // agent, code and type -> rows in order
   for (const auto& read : reads_) {
@@ -614,9 +616,16 @@ void DemoWorldWalk::checkOrderAndSeasons() {
       for (const char* step : {"启动", "首周", "收官"})
         if ((text(row["title"]) + text(row["summary"])).find(step) != std::string::npos)
           campaign[step] = dayNumber(text(row["releaseTime"]));
-    ASSERT_EQ(campaign.size(), 3u) << "kick-off, first week and count-down";
-    EXPECT_GE(campaign["首周"], campaign["启动"] + 7) << "the first week reported after a week";
-    EXPECT_GT(campaign["收官"], campaign["首周"]) << "the count-down after the first week";
+    ASSERT_TRUE(campaign.count("启动")) << "the kick-off";
+    const int year = std::stoi(today_.substr(0, 4)) - (today_.substr(5) < "01-02" ? 1 : 0);
+    EXPECT_EQ(campaign["启动"], dayNumber(std::to_string(year) + "-01-02"))
+        << "the latest campaign kicked off";
+    if (campaign.count("首周"))
+      EXPECT_GE(campaign["首周"], campaign["启动"] + 7) << "the first week reported after a week";
+    if (campaign.count("收官")) {
+      EXPECT_TRUE(campaign.count("首周")) << "the count-down after the first week";
+      EXPECT_GT(campaign["收官"], campaign["首周"]) << "the count-down after the first week";
+    }
   }
   EXPECT_GT(seasonal, 8u) << "the walk read news and messages of a season";
   EXPECT_GT(ordered, 100u);
