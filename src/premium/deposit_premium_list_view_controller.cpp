@@ -93,9 +93,8 @@ void DepositPremiumListViewController::netWork() {
 }
 
 void DepositPremiumListViewController::showEmptyState(bool empty) {
-  noDataView()->setHidden(!empty);
+  showNoData(empty);
   // Over the list, which lies above it in the view.
-  if (empty) view()->bringSubviewToFront(noDataView());
 }
 
 void DepositPremiumListViewController::onListBtn() {
@@ -184,9 +183,8 @@ void DepositPremiumPolicyListViewController::netWork() {
 }
 
 void DepositPremiumPolicyListViewController::showEmptyState(bool empty) {
-  noDataView()->setHidden(!empty);
+  showNoData(empty);
   // Over the list, which lies above it in the view.
-  if (empty) view()->bringSubviewToFront(noDataView());
 }
 
 int DepositPremiumPolicyListViewController::numberOfSectionsInTableView(platform::ui::TableView&) {
