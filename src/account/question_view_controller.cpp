@@ -128,7 +128,6 @@ void QuestionViewController::viewDidLoad() {
   tableV_->setBackgroundColor(platform::ui::Color::clearColor());
   tableV_->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
   view()->addSubview(tableV_);
-  view()->bringSubviewToFront(noDataView());
 
   openOrCloseArr_.clear();
   leftOpenOrCloseArr_.clear();
@@ -212,13 +211,8 @@ void QuestionViewController::OnclickCustomerTag(int64_t tag) {
   if (hasSearchText()) return;
   hideSearchField();
   isProcessed_ = tag == 1;
-  showNoData(listCame_ && shownList().empty());
+  showNoData(shownList().empty());
   tableV_->reloadData();
-}
-
-void QuestionViewController::showNoData(bool shown) {
-  noDataView()->setHidden(!shown);
-  if (shown) view()->bringSubviewToFront(noDataView());
 }
 
 void QuestionViewController::netWork() {
@@ -226,9 +220,8 @@ void QuestionViewController::netWork() {
   const std::string text = searchField_ ? searchField_->text() : std::string();
   if (!SharedInstance::isEmptyOrNull(text)) body["noticeCode"] = text;
   // The list asked for takes the place of one still out (a status chosen
-  // during the first load), and nothing is empty before it comes.
+  // during the first load); what it says of being empty is said anew.
   requests_.cancelAll();
-  listCame_ = false;
   showNoData(false);
   requests_.send(service::codes::kProblemCases, std::move(body),
                  // The list is the screen: without it, the failure state says why.
@@ -243,7 +236,6 @@ void QuestionViewController::listFailed() {
 }
 
 void QuestionViewController::listArrived(const nlohmann::json& answer) {
-  listCame_ = true;
   auto list = answer.find("problemList");
   resouceArr_ = list != answer.end() && list->is_array() ? *list : nlohmann::json::array();
   allArr_.clear();

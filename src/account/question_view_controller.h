@@ -84,7 +84,6 @@ class QuestionViewController : public UINavigationExtends,
   void listFailed();
   void transferDone(const nlohmann::json& answer);
   void hideSearchField();
-  void showNoData(bool shown);
 
   std::shared_ptr<platform::ui::Button> titleBut_;
   std::shared_ptr<platform::ui::TextField> searchField_;
@@ -95,8 +94,6 @@ class QuestionViewController : public UINavigationExtends,
   std::shared_ptr<platform::ui::TableView> tableV_;
   std::vector<std::string> openOrCloseArr_;
   bool isProcessed_ = true;
-  // A list of the status shown has come: only then can it be empty.
-  bool listCame_ = false;
   std::shared_ptr<DropListView> dropList_;
   std::vector<nlohmann::json> leftArr_, rightArr_;
   std::vector<std::string> leftOpenOrCloseArr_, rightOpenOrCloseArr_;

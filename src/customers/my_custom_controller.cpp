@@ -7,6 +7,7 @@
 #include "kit/alerts.h"
 #include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
+#include "kit/empty_state.h"
 #include "kit/uiimage_image.h"
 #include "kit/weak_action.h"
 #include "platform/ui/font.h"
@@ -361,33 +362,27 @@ void MyCustomController::OnclickCustomerTag(int64_t tag) {
 }
 
 void MyCustomController::showEmptyLabel(const std::string& text) {
-  // One label: both lists refused would lay two, printed over each other.
-  removeEmptyLabels();
-  auto label = std::make_shared<platform::ui::Label>(view()->bounds());
-  label->setText(text);
-  label->setTextAlignment(platform::ui::TextAlignment::Center);
-  label->setBackgroundColor(platform::ui::Color::clearColor());
-  label->setTextColor(Color_Process::colorWithHexString("#878b80"));
-  label->setTag(kEmptyLabelTag);
-  view()->addSubview(label);
-  view()->bringSubviewToFront(label);
+  // One label for both lists: two refused lists say it once, never printed
+  // over each other; it shows as the kit's empty states do.
+  if (!emptyLabel_) {
+    emptyLabel_ = std::make_shared<platform::ui::Label>(view()->bounds());
+    emptyLabel_->setTextAlignment(platform::ui::TextAlignment::Center);
+    emptyLabel_->setBackgroundColor(platform::ui::Color::clearColor());
+    emptyLabel_->setTextColor(Color_Process::colorWithHexString("#878b80"));
+    emptyLabel_->setTag(kEmptyLabelTag);
+    emptyLabel_->setHidden(true);
+    view()->addSubview(emptyLabel_);
+  }
+  emptyLabel_->setText(text);
+  kit::showEmptyState(*this, emptyLabel_, true);
 }
 
 void MyCustomController::removeEmptyLabels() {
-  // A copy: removing a label changes the view's list of subviews.
-  const std::vector<platform::ui::ViewPtr> children = view()->subviews();
-  for (const auto& child : children) {
-    if (child->tag() == kEmptyLabelTag && std::dynamic_pointer_cast<platform::ui::Label>(child))
-      child->removeFromSuperview();
-  }
+  if (emptyLabel_) kit::showEmptyState(*this, emptyLabel_, false);
 }
 
 bool MyCustomController::showsEmptyLabel() const {
-  auto* root = viewIfLoaded();
-  if (!root) return false;
-  for (const auto& child : root->subviews())
-    if (child->tag() == kEmptyLabelTag) return true;
-  return false;
+  return emptyLabel_ && emptyLabel_->isVisibleOnScreen();
 }
 
 void MyCustomController::showSearchField(platform::ui::Control&) {

@@ -109,6 +109,7 @@ class MyCustomController : public DragRefreshListController,
   // the words of a search that found nobody.
   void showEmptyLabel(const std::string& text = "未获取到数据");
   void removeEmptyLabels();
+  std::shared_ptr<platform::ui::Label> emptyLabel_;
   // Asks for a page of one list, under an overlay with that text when given.
   void send(const std::string& code, int64_t pageNo, bool customers,
             const std::string& overlayText = "");

@@ -72,11 +72,10 @@ void Revision_AddressListController::contactsRead(QRN_AddressBook::Contacts cont
   if (!letters || letters->empty() || sections.empty()) {
     // No contact to import: the screen says why, never stays blank.
     emptyLabel()->setText(noContactsText(reading));
-    emptyLabel()->setHidden(false);
-    view()->bringSubviewToFront(emptyLabel());
+    showEmptyLabel(true);
     return;
   }
-  emptyLabel()->setHidden(true);
+  showEmptyLabel(false);
   dataDic_ = std::move(sections);
   indexArr_ = std::move(*letters);
   myTable_->reloadData();

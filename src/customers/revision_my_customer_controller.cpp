@@ -420,7 +420,7 @@ void Revision_MyCustomerController::listFailed(int64_t code) {
   auto table = tableOfCode(code);
   if (table && !table->listDataArr.empty()) return;
   if (table) table->removeFromSuperview();
-  noDataView()->setHidden(false);
+  showNoData(true);
 }
 
 void Revision_MyCustomerController::listRefused(int64_t code, const nlohmann::json& message) {
@@ -436,14 +436,14 @@ void Revision_MyCustomerController::listArrived(int64_t code, GroupedCustomers g
                 std::to_string(grouped.list.size()) + " customers");
   if (grouped.list.empty()) {
     table->removeFromSuperview();
-    noDataView()->setHidden(false);
+    showNoData(true);
     return;
   }
   view()->addSubview(table);
   view()->bringSubviewToFront(table);
   if (code == kOldCode) oldUnfilled_ = false;
   show(*table, std::move(grouped));
-  noDataView()->setHidden(true);
+  showNoData(false);
   table->needNetFet = false;
 }
 

@@ -47,14 +47,14 @@ void Revision_PurchasedSController::requestCustomerInfo() {
 
 void Revision_PurchasedSController::showNoData() {
   myList_->setHidden(true);
-  noDataView()->setHidden(false);
+  showNoData(true);
 }
 
 void Revision_PurchasedSController::answered(const nlohmann::json& result) {
   const auto& list = service::member(result, "policyList");
   if (!list.is_array() || list.empty()) return showNoData();
   // An answer after a retry: the no-data picture of the failure goes.
-  noDataView()->setHidden(true);
+  showNoData(false);
   myList_->setHidden(false);
   const auto screen = platform::ui::Screen::main().bounds();
   myList_->setFrame(Rect(10, 0, screen.width() - 20, screen.height() - 64));

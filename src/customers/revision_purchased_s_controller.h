@@ -48,6 +48,7 @@ class Revision_PurchasedSController : public UINavigationExtends,
 
  private:
   void answered(const nlohmann::json& result);
+  using UINavigationExtends::showNoData;
   void showNoData();
 
   std::shared_ptr<platform::ui::TableView> myList_;

@@ -79,13 +79,13 @@ void Revison_DetailCustomerController::fetchCustomerInfo(
 void Revison_DetailCustomerController::showNoData() {
   basicT_->removeFromSuperview();
   detailT_->removeFromSuperview();
-  noDataView()->setHidden(false);
+  showNoData(true);
 }
 
 void Revison_DetailCustomerController::answered(const nlohmann::json& result) {
   // The rows take the place of a failure's no-data picture, on the tab
   // shown (chosen meanwhile, perhaps).
-  noDataView()->setHidden(true);
+  showNoData(false);
   view()->addSubview(detailT_);
   view()->addSubview(basicT_);
   OnclickCustomerTag(RmObj_->currentIndex());

@@ -43,6 +43,7 @@ class Revison_DetailCustomerController : public UINavigationExtends,
 
  private:
   void answered(const nlohmann::json& result);
+  using UINavigationExtends::showNoData;
   void showNoData();
 
   int typeFlag_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numbers>
 
+#include "kit/empty_state.h"
 #include "kit/keyboard_rule.h"
 #include "kit/list_rows.h"
 #include "kit/table_extent.h"
@@ -34,6 +35,10 @@ void DragRefreshListController::viewDidLoad() {
   noDataView_->setCenter({screen.width() / 2, (screen.height() - 64) / 2});
   view()->addSubview(noDataView_);
   noDataView_->setHidden(true);
+}
+
+void DragRefreshListController::showNoData(bool shown) {
+  kit::showEmptyState(*this, noDataView_, shown);
 }
 
 list_pull::Tracker DragRefreshListController::unloaded() {

@@ -107,7 +107,10 @@ class DragRefreshListController : public platform::ui::ViewController,
   const std::shared_ptr<platform::ui::ActivityIndicatorView>& refreshSpinner() const {
     return refreshSpinner_;
   }
+  // The no-data picture, which the screen shows with showNoData (as
+  // UINavigationExtends's, under the kit's rule of empty states).
   const std::shared_ptr<platform::ui::ImageView>& noDataView() const { return noDataView_; }
+  void showNoData(bool shown);
 
   // The pull distance d of a scroll view (see above).
   static double pullDistance(const platform::ui::ScrollView& scrollView);

@@ -85,14 +85,10 @@ namespace {
 using platform::ui::Rect;
 using platform::ui::View;
 
-bool shown(const View& view) {
-  return !view.isHidden() && view.alpha() > 0.01;
-}
-
 // A control a person can use, here or inside (not inside a list; a
 // disabled one may hold one, as a note holds its close button).
 bool holdsControl(const View& view) {
-  if (!shown(view) || !view.isUserInteractionEnabled()) return false;
+  if (!view.showsItself() || !view.isUserInteractionEnabled()) return false;
   if (dynamic_cast<const platform::ui::ScrollView*>(&view)) return false;
   if (auto* control = dynamic_cast<const platform::ui::Control*>(&view);
       control && control->isEnabled())
@@ -128,7 +124,7 @@ Rect contentPart(const View& root, const View& state) {
   // A tab strip (an option bar under the screen's panel) chooses what the
   // answer fills: it stays in use, with what lies above it, wherever it is.
   for (const auto& sub : root.subviews()) {
-    if (sub.get() == &state || !shown(*sub) ||
+    if (sub.get() == &state || !sub->showsItself() ||
         !(sub->accessibilityTraits() & platform::ui::kAccessibilityTraitTabBar))
       continue;
     const Rect f = sub->frame();
@@ -179,7 +175,7 @@ void FailureState::place() {
   view_->setFrame(frame_.value_or(contentPart(*parent, *view_)));
   // In front of the content, behind the first pop-up open over it.
   for (const auto& sub : parent->subviews())
-    if (sub->accessibilityViewIsModal() && shown(*sub))
+    if (sub->accessibilityViewIsModal() && sub->showsItself())
       return parent->insertSubviewBelow(view_, sub);
   parent->addSubview(view_);
 }

@@ -92,12 +92,10 @@ double keysTop() {
   auto keys = keyboard.view();
   if (keys)
     for (const auto& added : keys->subviews())
-      if (!added->isHidden() && added->alpha() >= 0.01)
-        top = std::min(top, frameOnScreen(*added).minY());
+      if (added->showsItself()) top = std::min(top, frameOnScreen(*added).minY());
   if (auto window = keyboard.window())
     for (const auto& added : window->subviews())
-      if (added != keys && !added->isHidden() && added->alpha() >= 0.01)
-        top = std::min(top, frameOnScreen(*added).minY());
+      if (added != keys && added->showsItself()) top = std::min(top, frameOnScreen(*added).minY());
   return top;
 }
 
@@ -341,8 +339,8 @@ double liftUnderEnd(const View& field, View& root, const View& end, const EndOnK
   double lift = at.field.maxY() + kGap - at.top;
   std::vector<Rect> parts;
   for (const auto& sub : root.subviews()) {
-    if (sub->isHidden() || sub->alpha() < 0.01 || sub.get() == &end ||
-        end.isDescendantOf(sub.get()) || field.isDescendantOf(sub.get()))
+    if (!sub->showsItself() || sub.get() == &end || end.isDescendantOf(sub.get()) ||
+        field.isDescendantOf(sub.get()))
       continue;
     const Rect part = frameOnScreen(*sub).offsetBy(0, at.risen);
     parts.push_back(part);

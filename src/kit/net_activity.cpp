@@ -24,8 +24,8 @@ bool markedLive(const platform::ui::View& view) {
 
 // The back item a bar shows: the screen's left item, else its own button.
 const platform::ui::View* backItemOf(const platform::ui::NavigationBar& bar) {
-  if (auto left = bar.leftView(); left && !left->isHidden()) return left.get();
-  if (auto back = bar.backButton(); back && !back->isHidden()) return back.get();
+  if (auto left = bar.leftView(); left && left->showsItself()) return left.get();
+  if (auto back = bar.backButton(); back && back->showsItself()) return back.get();
   return nullptr;
 }
 

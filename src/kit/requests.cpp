@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/alerts.h"
+#include "kit/empty_state.h"
 #include "kit/failure_state.h"
 #include "kit/failure_words.h"
 #include "kit/net_activity.h"
@@ -62,6 +63,9 @@ struct Requests::State : std::enable_shared_from_this<Requests::State> {
     // How it failed, and the reason its failure state gives; none after an answer.
     std::optional<RequestFailure> failure;
     std::string failedWith;
+    // It loads the screen's content (an overlay, or the screen is made of
+    // it): the screen's empty states wait for it.
+    bool loadsContent = false;
   };
 
   platform::ui::Responder* owner = nullptr;  // null for the road without a screen
@@ -100,9 +104,18 @@ struct Requests::State : std::enable_shared_from_this<Requests::State> {
     auto entry = take(id);
     if (!entry) return;
     takeDown(entry->overlay, entry->overlayShown, !overlaysGoAtOnce);
+    // What the screen says of its empty states from now on follows an
+    // outcome the person is told of (not a cancel).
+    if (entry->loadsContent && screen) emptyStates(*screen).answered();
     report(*entry);
     if (entry->callbacks.ending) entry->callbacks.ending();
+    contentEnded(*entry);
     if (entry->again) showOutcome(*entry);
+  }
+  // The screen's empty states: the entry of a request for its content is
+  // no longer out.
+  void contentEnded(const Entry& entry) {
+    if (entry.loadsContent && screen) emptyStates(*screen).ended();
   }
   // The failure state of a request the screen is made of: up with the
   // reason after a failure, down after an answer.
@@ -198,6 +211,8 @@ void Requests::State::send(const std::string& serviceCode, nlohmann::json body,
     SharedInstance::sharedInstance().setNetTip(entry.overlay);
     request_overlays::hold(*entry.overlay);
   }
+  entry.loadsContent = screen != nullptr && (entry.overlay != nullptr || options.definesScreen);
+  if (entry.loadsContent) emptyStates(*screen).asked();
   entries.emplace(id, std::move(entry));
 
   auto watch = std::make_shared<DropWatch>();
@@ -309,7 +324,10 @@ std::map<uint64_t, Requests::State::Entry> Requests::State::cancelInLayer() {
   for (auto& step : std::exchange(steps, {})) step.cancel();
   auto cancelled = std::exchange(entries, {});
   auto layer = NetWorkSharedInstance::shared();
-  for (auto& [id, entry] : cancelled) layer->cancel(entry.ticket);
+  for (auto& [id, entry] : cancelled) {
+    layer->cancel(entry.ticket);
+    contentEnded(entry);
+  }
   return cancelled;
 }
 

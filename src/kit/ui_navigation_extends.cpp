@@ -2,6 +2,7 @@
 
 #include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
+#include "kit/empty_state.h"
 #include "kit/keyboard_rule.h"
 #include "kit/weak_action.h"
 #include "platform/ui/font.h"
@@ -54,9 +55,11 @@ void UINavigationExtends::viewDidLoad() {
 }
 
 void UINavigationExtends::showNoData(bool shown) {
-  if (!noDataView_) return;
-  noDataView_->setHidden(!shown);
-  if (shown) view()->bringSubviewToFront(noDataView_);
+  kit::showEmptyState(*this, noDataView_, shown);
+}
+
+void UINavigationExtends::showEmptyLabel(bool shown) {
+  kit::showEmptyState(*this, emptyLabel_, shown);
 }
 
 void UINavigationExtends::viewDidAppear(bool) {}

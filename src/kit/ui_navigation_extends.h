@@ -31,12 +31,17 @@ class UINavigationExtends : public platform::ui::ViewController {
 
   bool FirstLoad() const { return firstLoad_; }
   void setFirstLoad(bool value) { firstLoad_ = value; }
+  // The empty-data label and the no-data picture: screens say when an
+  // answer had no rows with showEmptyLabel and showNoData, never by showing
+  // them themselves, so that they show only as the kit's empty states do
+  // (kit::EmptyStates: never before the first answer, nor during a load).
   const std::shared_ptr<platform::ui::Label>& emptyLabel() const { return emptyLabel_; }
-  // Screens show it when an answer has no rows (and may hide it again).
   const std::shared_ptr<platform::ui::ImageView>& noDataView() const { return noDataView_; }
-  // Shows the no-data picture in front of what the screen holds (a list
-  // lying over it with no rows), or hides it.
+  // Says the no-data picture shows, in front of what the screen holds (a
+  // list lying over it with no rows), or not.
   void showNoData(bool shown);
+  // The same of the empty-data label.
+  void showEmptyLabel(bool shown);
 
  private:
   bool firstLoad_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/empty_state.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
@@ -137,7 +138,12 @@ void UIViewClass::removeloadMoreViewcancelDelegate() {
 void UIViewClass::isShowChanged() {
   const bool hasRows = !ObjectArray().empty();
   if (tableClass_) tableClass_->setHidden(!hasRows);
-  if (showView_) showView_->setHidden(hasRows);
+  // On a screen, the empty state shows as the screen's do: never while a
+  // request for its content is out.
+  if (auto* states = showView_ ? kit::emptyStatesAround(*this) : nullptr)
+    states->show(showView_, !hasRows);
+  else if (showView_)
+    showView_->setHidden(hasRows);
   if (addViewClass_) addViewClass_->setHidden(!hasRows);
   if (oneRequest_) oneRequest_ = false;
 }

@@ -151,8 +151,7 @@ void KnowledgeDetailViewController::addAttachmentObj() {
     linksTop = heading->frame().y() + heading->frame().height() + 10;
   } else if (text(dicObj_, "content").empty()) {
     // Nothing to read: no body and no attachments. A body is shown as it is.
-    noDataView()->setHidden(false);
-    view()->bringSubviewToFront(noDataView());
+    showNoData(true);
   }
   // The links keep a margin of 10 on both sides: a long name wraps within
   // the screen instead of running past its edge.

@@ -58,8 +58,7 @@ Rect KnowledgeDownloadViewController::listFrame() {
 void KnowledgeDownloadViewController::listsChanged() {
   const bool downloadingShown = leftTableV_ && !leftTableV_->isHidden();
   const bool empty = downloadingShown ? downloadingRecords().empty() : downloadedRecords().empty();
-  noDataView()->setHidden(!empty);
-  if (empty) view()->bringSubviewToFront(noDataView());
+  showNoData(empty);
 }
 
 void KnowledgeDownloadViewController::viewDidDisappear(bool animated) {

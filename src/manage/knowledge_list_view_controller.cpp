@@ -79,7 +79,7 @@ void KnowledgeListViewController::OnclickCustomerTag(int64_t tag) {
     if (std::dynamic_pointer_cast<UIViewClass>(child)) child->setHidden(true);
   classTag_ = tag;
   // The picture belongs to the tab that showed it.
-  noDataView()->setHidden(true);
+  showNoData(false);
   addUIViewClass();
   if (auto shown = containerOfTab(tag)) shown->setHidden(false);
 }
@@ -152,7 +152,7 @@ void KnowledgeListViewController::loaded(const std::weak_ptr<UIViewClass>& list,
   container->tableClass()->tableObj()->reloadData();
   if (container->ObjectArray().empty()) {
     container->removeFromSuperview();
-    noDataView()->setHidden(false);
+    showNoData(true);
   }
 }
 

@@ -156,8 +156,7 @@ void MyTeamController::answered(const nlohmann::json& result) {
   setHasMore(false);
   stopLoading();
   if (dataArr_.empty()) {
-    view()->bringSubviewToFront(noDataView());
-    noDataView()->setHidden(false);
+    showNoData(true);
   }
 }
 

@@ -115,11 +115,10 @@ void Revision_CommissionListController::refused(const nlohmann::json& message) {
 void Revision_CommissionListController::showList(bool shown) {
   if (shown) {
     if (!myList_->superview()) view()->addSubview(myList_);
-    noDataView()->setHidden(true);
+    showNoData(false);
   } else {
     myList_->removeFromSuperview();
-    view()->bringSubviewToFront(noDataView());
-    noDataView()->setHidden(false);
+    showNoData(true);
   }
 }
 

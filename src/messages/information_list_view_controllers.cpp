@@ -64,7 +64,7 @@ void InformationListScreen::refused(const nlohmann::json& message) {
 }
 
 void InformationListScreen::failed() {
-  if (pages_.page() == list_pages::Cursor::kFirstPage) noDataView()->setHidden(false);
+  if (pages_.page() == list_pages::Cursor::kFirstPage) showNoData(true);
 }
 
 void InformationListScreen::takeAnswer(const nlohmann::json& result) {
@@ -74,7 +74,7 @@ void InformationListScreen::takeAnswer(const nlohmann::json& result) {
     for (const auto& item : items) resouceArr_.push_back(item);
   tableV_->reloadData();
   if (resouceArr_.empty()) {
-    noDataView()->setHidden(false);
+    showNoData(true);
     return;
   }
   const int64_t total = service::integerValue(member(result, "totalCount"));

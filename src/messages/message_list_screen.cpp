@@ -152,7 +152,7 @@ std::shared_ptr<MessageCountResponseVO> MessageListScreen::appendPage(
     setEditItem();
   } else {
     list.removeFromSuperview();
-    noDataView()->setHidden(false);
+    showNoData(true);
   }
   return answer;
 }

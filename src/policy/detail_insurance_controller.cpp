@@ -83,7 +83,7 @@ void DetailInsuranceController::failed(const std::string& text) {
 
 void DetailInsuranceController::showNothing() {
   basicInfo_->removeFromSuperview();
-  noDataView()->setHidden(false);
+  showNoData(true);
 }
 
 // Tab 1 shows the table when either of its groups has rows (the empty one
@@ -96,11 +96,11 @@ void DetailInsuranceController::showGroups(std::initializer_list<size_t> groups)
     rows = rows || (list.is_array() && !list.empty());
   }
   if (rows) {
-    noDataView()->setHidden(true);
+    showNoData(false);
     view()->addSubview(basicInfo_);
   } else {
     basicInfo_->removeFromSuperview();
-    noDataView()->setHidden(false);
+    showNoData(true);
   }
 }
 

@@ -47,7 +47,7 @@ void HuiFangFanKuiViewController::pageArrived(const nlohmann::json& result) {
   classObj_->tableClass()->tableObj()->reloadData();
   if (pages_.page() == list_pages::Cursor::kFirstPage && classObj_->ObjectArray().empty()) {
     classObj_->removeFromSuperview();
-    noDataView()->setHidden(false);
+    showNoData(true);
   }
   pages_.advance();
 }

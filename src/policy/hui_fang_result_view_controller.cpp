@@ -118,14 +118,14 @@ void HuiFangResultViewController::answered(const nlohmann::json& result) {
   const auto& list = service::member(result, "resultList");
   resouceArr_ = list.is_array() ? list : nlohmann::json::array();
   tableV_->reloadData();
-  noDataView()->setHidden(!resouceArr_.empty());
+  showNoData(resouceArr_.empty());
 }
 
 // An earlier search's rows do not stay under the no-data picture.
 void HuiFangResultViewController::showNothing() {
   resouceArr_ = nlohmann::json::array();
   tableV_->reloadData();
-  noDataView()->setHidden(false);
+  showNoData(true);
 }
 
 bool HuiFangResultViewController::textFieldShouldReturn(platform::ui::TextField& field) {

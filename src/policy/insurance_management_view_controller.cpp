@@ -95,10 +95,10 @@ void InsuranceManagementViewController::failed(int64_t typeId, const std::string
 void InsuranceManagementViewController::showList(bool shown) {
   if (shown) {
     view()->addSubview(proposal_);
-    noDataView()->setHidden(true);
+    showNoData(false);
   } else {
     proposal_->removeFromSuperview();
-    noDataView()->setHidden(false);
+    showNoData(true);
   }
 }
 
@@ -106,7 +106,7 @@ void InsuranceManagementViewController::OnclickCustomerTag(int64_t tag) {
   if (tag == TopObj_->currentIndex()) return;
   endOlderTabsWork();
   proposal_->removeFromSuperview();
-  noDataView()->setHidden(true);
+  showNoData(false);
   kit::failureState(*this).failureOver();  // another tab's failure is not this one's
   btnTag_ = tag;
   getNetworkData(tag);

@@ -73,11 +73,11 @@ void PolicyDetailVOViewController::setSubviews(const nlohmann::json& groups) {
 
 void PolicyDetailVOViewController::showNoData() {
   if (scrObj_) scrObj_->setHidden(true);
-  if (noDataView()) noDataView()->setHidden(false);
+  showNoData(true);
 }
 
 void PolicyDetailVOViewController::showDetail() {
-  if (noDataView()) noDataView()->setHidden(true);
+  showNoData(false);
   if (!scrObj_) return;
   scrObj_->setHidden(false);
   const auto shown = scrObj_->subviews();

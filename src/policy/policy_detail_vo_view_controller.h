@@ -30,6 +30,7 @@ class PolicyDetailVOViewController : public UINavigationExtends {
   void setSubviews(const nlohmann::json& groups);
 
  private:
+  using UINavigationExtends::showNoData;
   void showNoData();
   // What an answer shows: the scroll view, emptied of an earlier answer's units.
   void showDetail();

@@ -88,14 +88,8 @@ void DepositPremiumListViewController::netWork() {
            [this](const nlohmann::json& list, bool) {
              resouceArr_ = list;
              tableView_->reloadData();
-             showEmptyState(list.empty());
+             showNoData(list.empty());
            });
-}
-
-void DepositPremiumListViewController::showEmptyState(bool empty) {
-  noDataView()->setHidden(!empty);
-  // Over the list, which lies above it in the view.
-  if (empty) view()->bringSubviewToFront(noDataView());
 }
 
 void DepositPremiumListViewController::onListBtn() {
@@ -179,14 +173,8 @@ void DepositPremiumPolicyListViewController::netWork() {
              resouceArr_ = list;
              tableV_->reloadData();
              // After a failure only the alert: the empty state is for answers.
-             if (answered || !list.empty()) showEmptyState(list.empty());
+             if (answered || !list.empty()) showNoData(list.empty());
            });
-}
-
-void DepositPremiumPolicyListViewController::showEmptyState(bool empty) {
-  noDataView()->setHidden(!empty);
-  // Over the list, which lies above it in the view.
-  if (empty) view()->bringSubviewToFront(noDataView());
 }
 
 int DepositPremiumPolicyListViewController::numberOfSectionsInTableView(platform::ui::TableView&) {

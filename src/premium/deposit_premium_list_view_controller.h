@@ -16,8 +16,6 @@ class DepositPremiumListViewController : public UINavigationExtends,
  public:
   void viewDidLoad() override;
   void netWork();
-  // The empty-state picture, over the list, when there is nothing to list.
-  void showEmptyState(bool empty);
   void onListBtn();
 
   int numberOfSectionsInTableView(platform::ui::TableView& table) override;
@@ -54,8 +52,6 @@ class DepositPremiumPolicyListViewController : public UINavigationExtends,
 
   void viewDidLoad() override;
   void netWork();
-  // The empty-state picture, over the list, when there is nothing to list.
-  void showEmptyState(bool empty);
 
   int numberOfSectionsInTableView(platform::ui::TableView& table) override;
   int numberOfRowsInSection(platform::ui::TableView& table, int section) override;

@@ -171,7 +171,6 @@ void GetRecordsController::dropDidSelectedBtn(platform::ui::Button& button) {
     if (button.currentTitle() == c.item) code = c.code;
   if (code == getCategroy_) return;
   activated_.loaded = inactive_.loaded = false;
-  activated_.answered = inactive_.answered = false;
   getCategroy_ = code;
   setHasMore(true);
   activated_.list.clear();
@@ -195,13 +194,9 @@ void GetRecordsController::placeFooter() {
 }
 
 void GetRecordsController::showNoDataIfEmpty() {
-  // A tab whose first page is still on its way is not empty: it waits.
-  if (shownTab().list.empty() && shownTab().answered) {
-    view()->bringSubviewToFront(noDataView());
-    noDataView()->setHidden(false);
-  } else {
-    noDataView()->setHidden(true);
-  }
+  // A tab whose first page is still on its way is not empty: the kit shows
+  // it only once that page's answer came.
+  showNoData(shownTab().list.empty());
 }
 
 void GetRecordsController::OnclickCustomerTag(int64_t tag) {
@@ -275,19 +270,17 @@ void GetRecordsController::stepPageBack(bool activated) {
 void GetRecordsController::pageRefused(bool activated, const nlohmann::json& result) {
   stepPageBack(activated);
   kit::showAlertOr(service::textValue(result), "获取失败!");
-  view()->bringSubviewToFront(noDataView());
-  noDataView()->setHidden(false);
+  showNoData(true);
 }
 
 void GetRecordsController::pageArrived(bool activated, const nlohmann::json& result) {
   Tab& tab = activated ? activated_ : inactive_;
-  tab.answered = true;
   const auto& list = service::member(result, "list");
   if (list.is_array() && !list.empty()) {
     for (const auto& item : list) tab.list.push_back(GetInfoModel::newModel(item));
     myTable()->reloadData();
     placeFooter();
-    noDataView()->setHidden(true);
+    showNoData(false);
     tab.hasMore = true;
   } else {
     tab.hasMore = false;

@@ -79,7 +79,6 @@ class GetRecordsController : public DragRefreshListController,
     int64_t page = 1;
     bool hasMore = true;
     bool loaded = false;
-    bool answered = false;  // a page came: only then is an empty list said to be empty
   };
   Tab& shownTab() { return isActivatedState_ ? activated_ : inactive_; }
   const Tab& shownTab() const { return isActivatedState_ ? activated_ : inactive_; }

@@ -110,8 +110,7 @@ void PurchaseRecordsController::pageArrived(const nlohmann::json& result) {
   } else {
     setHasMore(false);
     if (dataArr_.empty()) {
-      view()->bringSubviewToFront(noDataView());
-      noDataView()->setHidden(false);
+      showNoData(true);
     }
   }
   if (count < static_cast<size_t>(kPageSize)) {

@@ -112,6 +112,10 @@ void tabbarView::btn1Click(platform::ui::Control& button) {
       });
 }
 
+void tabbarView::chooseTab(int index) {
+  if (auto chosen = button(index + 1)) btn1Click(*chosen);
+}
+
 void tabbarView::restoreImageObjIndex(int64_t tag) {
   if (auto item = icon(tag)) item->restoreImage();
 }

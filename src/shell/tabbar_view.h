@@ -5,6 +5,7 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/tab_strip.h"
 #include "platform/ui/view.h"
 
 class ImageObjExetend;
@@ -19,8 +20,10 @@ class tabbarDelegate {
 // The custom tab bar: four picture icons (tags 1 to 4) on an orange panel,
 // the marker band over the selected one, and transparent touch areas
 // (tags 101 to 104) over them. A tap on another icon switches both icons,
-// slides the marker there in 0.4 s and then tells the delegate.
-class tabbarView : public platform::ui::View {
+// slides the marker there in 0.4 s and then tells the delegate. A desk
+// person moves along it with Left and Right once they have clicked it, and
+// with a sideways wheel, as along every tab strip.
+class tabbarView : public platform::ui::View, public platform::ui::TabStrip {
  public:
   static constexpr double kHeight = 44;
   static constexpr double kMarkerSlideSeconds = 0.4;
@@ -47,6 +50,11 @@ class tabbarView : public platform::ui::View {
   std::shared_ptr<platform::ui::Button> button(int k) const;
   std::shared_ptr<tabbarDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<tabbarDelegate> delegate) { delegate_ = std::move(delegate); }
+
+  int tabCount() const override { return static_cast<int>(buttons_.size()); }
+  int currentTab() const override { return static_cast<int>(sectionValue_) - 1; }
+  // As a tap on the icon of tab index (from 0).
+  void chooseTab(int index) override;
 
  private:
   std::shared_ptr<ImageObjExetend> icon(long tag) const;

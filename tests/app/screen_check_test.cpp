@@ -8,12 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "app/screen_check_allowances.h"
 #include "kit/screen_registry.h"
 #include "platform/net/answer_gate.h"
 #include "platform/ui/image.h"
+#include "platform/ui/tab_strip.h"
 #include "screen_check_table.h"
 
 namespace {
@@ -81,8 +84,31 @@ TEST_F(EveryScreenAfterARefusal, ReadsAndWorks) {
 
 // Every registered screen while the answers it asks for are out (held at a
 // gate): what shows under the wait reads and works, and no list says it is
-// empty before an answer said so.
-class EveryScreenWhileItsAnswersAreOut : public EveryScreen {};
+// empty before an answer said so, on each tab a person picks meanwhile
+// (the tabs stay live under the wait; each asks for its own list).
+class EveryScreenWhileItsAnswersAreOut : public EveryScreen {
+ protected:
+  // The empty states said early on each tab of each strip in sight.
+  std::vector<std::string> falseEmptyOnEachTab(const std::string& className) {
+    std::vector<std::string> out;
+    const auto strips = driver.findAll([](const platform::ui::View& view) {
+      return dynamic_cast<const platform::ui::TabStrip*>(&view) && view.isInSight();
+    });
+    for (const auto& view : strips) {
+      auto* strip = dynamic_cast<platform::ui::TabStrip*>(view.get());
+      for (int tab = 0; strip && tab < strip->tabCount(); ++tab) {
+        if (!view->isInSight()) break;
+        strip->chooseTab(tab);
+        driver.wait(0.5);
+        for (auto& line : checkShown(className, "answers out, tab " + std::to_string(tab)))
+          if (line.find(platform::render::faultName(platform::render::ScreenFault::FalseEmpty)) !=
+              std::string::npos)
+            out.push_back(std::move(line));
+      }
+    }
+    return out;
+  }
+};
 
 TEST_F(EveryScreenWhileItsAnswersAreOut, ReadsAndSaysNothingIsEmpty) {
   std::vector<std::string> findings;
@@ -95,8 +121,10 @@ TEST_F(EveryScreenWhileItsAnswersAreOut, ReadsAndSaysNothingIsEmpty) {
     // Past a request sent half a second after the screen opens, and its
     // overlay's fade.
     driver.wait(1.5);
-    if (screen)
+    if (screen) {
       for (auto& line : checkShown(className, "answers out")) findings.push_back(std::move(line));
+      for (auto& line : falseEmptyOnEachTab(className)) findings.push_back(std::move(line));
+    }
     gate.open();
     settleRequests();
     dismissAlerts();

@@ -149,11 +149,11 @@ double keysTop() {
   auto keys = keyboard.view();
   if (keys)
     for (const auto& added : keys->subviews())
-      if (!added->isHidden())
+      if (added->showsItself())
         top = std::min(top, platform::render::onScreen(*added, added->bounds()).minY());
   if (auto window = keyboard.window())
     for (const auto& added : window->subviews())
-      if (added != keys && !added->isHidden())
+      if (added != keys && added->showsItself())
         top = std::min(top, platform::render::onScreen(*added, added->bounds()).minY());
   return top;
 }

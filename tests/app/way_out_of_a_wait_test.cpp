@@ -440,10 +440,6 @@ bool hasNoBackItem(const std::string& className) {
   return roots.contains(className);
 }
 
-bool shows(const View& view) {
-  return !view.isHidden() && view.alpha() >= 0.01;
-}
-
 ViewPtr closeItemOf(const ViewPtr& view) {
   if (view->restorationIdentifier() == "closeButton") return view;
   for (const auto& sub : view->subviews())
@@ -457,7 +453,7 @@ std::vector<ViewPtr> EveryWaitHasAWayOut::popUpsInFront() const {
   for (const auto& part : host->window()->subviews()) {
     if (part == stack()->view())
       inFront = true;
-    else if (inFront && shows(*part) && !dynamic_cast<NetActivity*>(part.get()))
+    else if (inFront && part->showsItself() && !dynamic_cast<NetActivity*>(part.get()))
       popUps.push_back(part);
   }
   return popUps;
@@ -466,9 +462,11 @@ std::vector<ViewPtr> EveryWaitHasAWayOut::popUpsInFront() const {
 ViewPtr EveryWaitHasAWayOut::wayBack(bool& closeItem) const {
   closeItem = false;
   auto bar = stack()->navigationBar();
-  if (!bar || !shows(*bar)) return nullptr;
-  auto seen = [](const ViewPtr& item) { return item && shows(*item) && !item->bounds().isEmpty(); };
-  if (auto left = bar->leftView(); left && shows(*left)) {
+  if (!bar || !bar->showsItself()) return nullptr;
+  auto seen = [](const ViewPtr& item) {
+    return item && item->showsItself() && !item->bounds().isEmpty();
+  };
+  if (auto left = bar->leftView(); left && left->showsItself()) {
     if (seen(left)) return left;
   } else if (auto back = bar->backButton(); seen(back)) {
     return back;

@@ -19,7 +19,7 @@ bool isTextOrControl(const View& view) {
 }
 
 void walk(const View& view, std::vector<std::string>& out) {
-  if (view.isHidden() || view.alpha() <= 0.01) return;
+  if (!view.showsItself()) return;
   if (isTextOrControl(view)) {
     const auto at = platform::render::onScreen(view, view.bounds());
     const auto shown = platform::render::check::visiblePart(view);

@@ -1,10 +1,12 @@
 // The custom tab bar and the tab controller: icons, marker, switching, the
 // user header on the shown root, and the unread count.
+#include <functional>
 #include <vector>
 
 #include "account/more_view_controller.h"
 #include "account/top_user_info_view.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/render/host_input.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/image.h"
 #include "shell/image_obj_exetend.h"
@@ -126,6 +128,45 @@ TEST_F(TabBar, SwitchingShowsTheStackWhenTheMarkerHasArrived) {
   // The header moved onto the manage root.
   EXPECT_EQ(app->topDescView()->superviewPtr(), manage->viewIfLoaded());
   EXPECT_TRUE(driver.isShowingText("管理"));
+}
+
+// A desk person moves along the bar once they have clicked it, as along
+// every tab strip: Right and Left by one tab, stopping at either end, and a
+// sideways wheel by a tab a notch. Each move switches the stack as a tap.
+// (Nobody is signed in here: the messages tab would ask for a sign-in.)
+TEST_F(TabBar, LeftRightAndASidewaysWheelMoveAlongTheClickedBar) {
+  launchUncovered();
+  platform::render::HostInput desk;
+  auto bar = tabs()->tabbar();
+  const auto middleOf = [](const platform::ui::View& view) {
+    return view.convertPoint(view.bounds().center(), nullptr);
+  };
+  desk.pointerDown(middleOf(*bar->button(1)));
+  desk.pointerUp(middleOf(*bar->button(1)));
+  driver.settle();
+  ASSERT_EQ(tabs()->selection(), 0);
+  using platform::render::HostKey;
+  struct Step {
+    const char* what;
+    std::function<void()> move;
+    int selection;  // the tab shown after it, from 0
+  };
+  const Step steps[] = {
+      {"Left at the first", [&] { desk.key(HostKey::Left); }, 0},
+      {"Right", [&] { desk.key(HostKey::Right); }, 1},
+      {"Right again", [&] { desk.key(HostKey::Right); }, 2},
+      {"Left", [&] { desk.key(HostKey::Left); }, 1},
+      {"a sideways notch right", [&] { desk.wheel(middleOf(*bar), 1, 0, false); }, 2},
+      {"a sideways notch left", [&] { desk.wheel(middleOf(*bar), -1, 0, false); }, 1},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.move();
+    driver.settle();
+    EXPECT_EQ(bar->currentTab(), step.selection);
+    EXPECT_EQ(tabs()->selection(), step.selection);
+    EXPECT_EQ(tabs()->tabbar()->sanjiao()->center().x, 40 + 80 * step.selection);
+  }
 }
 
 TEST_F(TabBar, TappingTheSelectedTabChangesNothing) {

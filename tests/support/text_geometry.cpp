@@ -55,7 +55,7 @@ Rect area(const View& root) {
 }
 
 void collect(const std::shared_ptr<View>& view, const View& root, std::vector<DrawnText>& out) {
-  if (view->isHidden() || view->alpha() <= 0.01) return;
+  if (!view->showsItself()) return;
   if (auto label = std::dynamic_pointer_cast<Label>(view); label && !label->text().empty()) {
     const Rect b = label->bounds();
     const Size whole = wholeText(*label);

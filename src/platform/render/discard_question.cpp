@@ -15,10 +15,6 @@ namespace platform::render {
 
 namespace {
 
-bool shownView(const ui::View& view) {
-  return !view.isHidden() && view.alpha() >= 0.01;
-}
-
 // A screen or view that knows its own work answers for everything in it;
 // elsewhere every text input the person typed into holds work.
 std::optional<bool> ownAnswer(const ui::View& view) {
@@ -29,7 +25,7 @@ std::optional<bool> ownAnswer(const ui::View& view) {
 }
 
 bool anyHoldsWork(const ui::View& view) {
-  if (!shownView(view)) return false;
+  if (!view.showsItself()) return false;
   if (auto answer = ownAnswer(view)) return *answer;
   if (auto* input = dynamic_cast<const ui::TextInput*>(&view); input && input->holdsTypedText())
     return true;

@@ -39,16 +39,12 @@ double rowOf(const ui::ScrollView& scroll) {
   return HostInput::kWheelRow;
 }
 
-bool showsItself(const ui::View& view) {
-  return !view.isHidden() && view.alpha() >= 0.01;
-}
-
 // The front-most view at a point of the screen within `view` (itself or
 // what it holds) that `wanted` takes: labels take no touches, so the view
 // that would take a press there holds them.
 std::shared_ptr<ui::View> frontViewAt(const ui::ViewPtr& view, ui::Point at,
                                       const std::function<bool(const ui::View&)>& wanted) {
-  if (!showsItself(*view)) return nullptr;
+  if (!view->showsItself()) return nullptr;
   const auto subviews = view->subviews();
   for (auto sub = subviews.rbegin(); sub != subviews.rend(); ++sub)
     if (auto found = frontViewAt(*sub, at, wanted)) return found;
@@ -69,13 +65,6 @@ std::shared_ptr<ui::View> stripOf(std::shared_ptr<ui::View> view) {
   for (; view; view = view->superview())
     if (dynamic_cast<ui::TabStrip*>(view.get())) return view;
   return nullptr;
-}
-
-// Shown on a window, with nothing around it hidden.
-bool inSight(const ui::View& view) {
-  for (const ui::View* v = &view; v; v = v->superview().get())
-    if (v->isHidden() || v->alpha() < 0.01) return false;
-  return view.window() != nullptr;
 }
 
 // What a choice of the text menu does to the input it was offered for.
@@ -466,7 +455,7 @@ void HostInput::back() {
 
 bool HostInput::moveAlongStrip(const std::shared_ptr<ui::View>& view, int by) {
   auto* strip = dynamic_cast<ui::TabStrip*>(view.get());
-  if (!strip || !inSight(*view) || strip->tabCount() <= 0 || by == 0) return false;
+  if (!strip || !view->isVisibleOnScreen() || strip->tabCount() <= 0 || by == 0) return false;
   const int current = strip->currentTab();
   const int next = current < 0 ? (by > 0 ? 0 : strip->tabCount() - 1)
                                : std::clamp(current + by, 0, strip->tabCount() - 1);

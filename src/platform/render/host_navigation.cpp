@@ -30,15 +30,11 @@ namespace platform::render {
 
 namespace {
 
-bool shows(const ui::View& view) {
-  return !view.isHidden() && view.alpha() >= 0.01;
-}
-
 // Visits the shown views of a tree front to back (a view before its
 // subviews, the last subview first) until visit answers true.
 bool visitFrontToBack(const ui::ViewPtr& view,
                       const std::function<bool(const ui::ViewPtr&)>& visit) {
-  if (!shows(*view)) return false;
+  if (!view->showsItself()) return false;
   if (visit(view)) return true;
   const auto subviews = view->subviews();  // visit may change them
   for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
@@ -63,9 +59,9 @@ bool alertIsUp() {
 // The bar's back item as the bar shows it: the screen's left item, else
 // the bar's own back button.
 std::shared_ptr<ui::Control> backItemOf(const ui::NavigationBar& bar) {
-  if (auto left = bar.leftView(); left && shows(*left))
+  if (auto left = bar.leftView(); left && left->showsItself())
     return std::dynamic_pointer_cast<ui::Control>(left);
-  if (auto back = bar.backButton(); back && shows(*back)) return back;
+  if (auto back = bar.backButton(); back && back->showsItself()) return back;
   return nullptr;
 }
 
@@ -105,7 +101,7 @@ std::vector<ui::ViewPtr> focusOrder() {
   std::vector<ui::ViewPtr> inputs;
   bool closedOff = false;
   for (const auto& window : windowsTopFirst()) {
-    if (!shows(*window)) continue;
+    if (!window->showsItself()) continue;
     const auto parts = window->subviews();
     for (auto part = parts.rbegin(); part != parts.rend() && inputs.empty() && !closedOff; ++part) {
       visitFrontToBack(*part, [&](const ui::ViewPtr& view) {
@@ -116,7 +112,7 @@ std::vector<ui::ViewPtr> focusOrder() {
           inputs.push_back(view);
         return false;
       });
-      closedOff = shows(**part) && closesOffWhatIsBehind(**part);
+      closedOff = (*part)->showsItself() && closesOffWhatIsBehind(**part);
     }
     if (!inputs.empty() || closedOff) break;
   }

@@ -134,7 +134,8 @@ Rect drawnArea(const View& view, const Rect& bounds) {
   if (layer.masksToBounds()) return area;
   for (const ui::ViewPtr& subview : view.subviews()) {
     if (subview->isHidden() ||
-        subview->presentationAlpha() * subview->layer().presentationOpacity() < 0.01)
+        subview->presentationAlpha() * subview->layer().presentationOpacity() <
+            View::kLeastShownAlpha)
       continue;
     const Rect inner = subview->presentationBounds();
     const ui::Transform outward = subview->layer().presentationTransform(inner).concat(
@@ -168,7 +169,7 @@ const View* viewBeingDrawn() {
 
 void drawTree(GraphicsContext& context, View& view) {
   const double alpha = view.presentationAlpha() * view.layer().presentationOpacity();
-  if (view.isHidden() || alpha < 0.01) return;
+  if (view.isHidden() || alpha < View::kLeastShownAlpha) return;
   context.save();
   // A slide or frame change on its way is drawn where it has come to.
   const Rect bounds = view.presentationBounds();

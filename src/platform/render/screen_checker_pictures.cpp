@@ -47,7 +47,7 @@ bool drawsAnything(View& view, const Rect& region) {
 
 bool showsTitle(const ui::Button& button) {
   const auto title = button.titleLabel();
-  return title && !button.currentTitle().empty() && !title->isHidden() &&
+  return title && !button.currentTitle().empty() && title->showsItself() &&
          !title->bounds().isEmpty();
 }
 

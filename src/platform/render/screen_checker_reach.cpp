@@ -40,7 +40,7 @@ const View* controlAround(const View& view) {
 
 // Whether the view is a field a person can type into, shown.
 bool isShownInput(const View& view) {
-  if (view.isHidden() || view.alpha() < 0.01) return false;
+  if (!view.showsItself()) return false;
   if (auto* field = dynamic_cast<const ui::TextField*>(&view)) return field->isEnabled();
   auto* text = dynamic_cast<const ui::TextView*>(&view);
   return text && text->isEditable();
@@ -55,7 +55,7 @@ bool anotherFieldBelow(const View& list, const View& edited) {
   while (!open.empty()) {
     const View* view = open.back();
     open.pop_back();
-    if (view->isHidden() || view->alpha() < 0.01) continue;
+    if (!view->showsItself()) continue;
     if (view != &edited && view != &list && isShownInput(*view) &&
         onScreen(*view, view->bounds()).minY() >= below)
       return true;
@@ -151,8 +151,8 @@ void Checker::checkControl(const ViewPtr& view, ui::Control& control) {
 void Checker::checkBar(ui::NavigationBar& bar) {
   auto& app = ui::Application::shared();
   for (const ViewPtr& item : {bar.leftView(), bar.rightView()}) {
-    if (!item || item->superviewPtr() != &bar || item->isHidden() || item->alpha() < 0.01 ||
-        item->bounds().isEmpty() || !takesTouchesUpTheTree(*item) || !shown_.isInFront(*item))
+    if (!item || item->superviewPtr() != &bar || !item->showsItself() || item->bounds().isEmpty() ||
+        !takesTouchesUpTheTree(*item) || !shown_.isInFront(*item))
       continue;
     const Rect frame = onScreen(*item, item->bounds());
     const Point middle = frame.center();
@@ -194,12 +194,12 @@ void Checker::checkKeyboard() {
   std::vector<Rect> keysAt = {keyboard.shownFrame()};
   if (auto keysView = keyboard.view())
     for (const auto& added : keysView->subviews()) {
-      if (added->isHidden() || added->alpha() < 0.01) continue;
+      if (!added->showsItself()) continue;
       const Rect at = onScreen(*added, added->bounds());
       if (at.minY() < keysAt.front().minY() - 0.5) keysAt.push_back(at);
     }
   for (const auto& added : keysWindow->subviews()) {
-    if (added == keyboard.view() || added->isHidden() || added->alpha() < 0.01) continue;
+    if (added == keyboard.view() || !added->showsItself()) continue;
     keysAt.push_back(onScreen(*added, added->bounds()));
   }
   double keysTop = keysAt.front().minY();
@@ -396,7 +396,7 @@ bool isBehind(const View& view, const View& state) {
 // The enabled controls a person could use in view (itself included), not
 // those of a list.
 void collectControls(const ViewPtr& view, std::vector<ViewPtr>& out) {
-  if (view->isHidden() || view->alpha() <= 0.01 || !view->isUserInteractionEnabled() ||
+  if (!view->showsItself() || !view->isUserInteractionEnabled() ||
       dynamic_cast<const ui::ScrollView*>(view.get()))
     return;
   if (auto* control = dynamic_cast<const ui::Control*>(view.get()); control && control->isEnabled())
@@ -414,9 +414,7 @@ void Checker::checkFailureCover(const View& within, const View& state) {
   const Rect cover = visiblePart(state);
   const Rect bounds = within.bounds();
   for (const auto& part : within.subviews()) {
-    if (part.get() == &state || part->isHidden() || part->alpha() <= 0.01 ||
-        !isBehind(*part, state))
-      continue;
+    if (part.get() == &state || !part->showsItself() || !isBehind(*part, state)) continue;
     const Rect under = visiblePart(*part).intersection(cover);
     if (under.width() <= 1 || under.height() <= 1) continue;
     if (part->accessibilityViewIsModal()) {
@@ -433,7 +431,7 @@ void Checker::checkFailureCover(const View& within, const View& state) {
   while (!open.empty()) {
     const View* view = open.back();
     open.pop_back();
-    if (view == &state || view->isHidden() || view->alpha() <= 0.01) continue;
+    if (view == &state || !view->showsItself()) continue;
     for (const auto& sub : view->subviews()) {
       if ((sub->accessibilityTraits() & ui::kAccessibilityTraitTabBar) && isBehind(*sub, state))
         coverOfControls(sub, cover);

@@ -14,16 +14,12 @@ using ui::ViewPtr;
 
 namespace {
 
-bool isShownItself(const View& view) {
-  return !view.isHidden() && view.alpha() >= 0.01;
-}
-
 // The view's shown subviews, all the way down; a hidden view and what it
 // holds are not on the screen.
 void collectShownViews(View& view, std::vector<ViewPtr>& out) {
-  if (!isShownItself(view)) return;
+  if (!view.showsItself()) return;
   for (auto& sub : view.subviews()) {
-    if (!isShownItself(*sub)) continue;
+    if (!sub->showsItself()) continue;
     out.push_back(sub);
     collectShownViews(*sub, out);
   }

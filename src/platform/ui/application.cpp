@@ -324,7 +324,7 @@ struct BarsShown {
     BarsShown shown;
     std::function<void(const ViewPtr&, const NavigationBar*)> visit =
         [&](const ViewPtr& view, const NavigationBar* bar) {
-          if (view->isHidden() || view->alpha() < 0.01) return;
+          if (!view->showsItself()) return;
           if (auto* own = dynamic_cast<const NavigationBar*>(view.get())) {
             bar = own;
             shown.bars.emplace_back(own, own->topItem());

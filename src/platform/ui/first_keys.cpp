@@ -36,7 +36,7 @@ bool wholeInSight(const View& view) {
 }
 
 void collect(const ViewPtr& view, std::vector<ViewPtr>& inputs) {
-  if (view->isHidden() || view->alpha() < 0.01 || !view->isUserInteractionEnabled()) return;
+  if (!view->showsItself() || !view->isUserInteractionEnabled()) return;
   const bool popUp = (view->accessibilityTraits() & kAccessibilityTraitPopUpButton) != 0;
   if (dynamic_cast<TextInput*>(view.get()) && view->canBecomeFirstResponder() && !popUp &&
       wholeInSight(*view))

@@ -160,7 +160,7 @@ ViewPtr NavigationBar::hitTest(Point point) {
   ViewPtr hit = View::hitTest(point);
   if (hit.get() != this) return hit;
   for (const ViewPtr& item : {left_, right_}) {
-    if (!item || item->superviewPtr() != this || item->isHidden() ||
+    if (!item || item->superviewPtr() != this || !item->showsItself() ||
         !item->isUserInteractionEnabled())
       continue;
     const Rect frame = item->frame();

@@ -91,7 +91,7 @@ void ProgressOverlay::setDimBackground(bool dim) {
 
 void ProgressOverlay::show(bool animated) {
   // One still drawn (fading out) stays in sight rather than blinking.
-  if (graceTime_ > 0 && !showing_ && !grace_.isValid() && presentationAlpha() < 0.01) {
+  if (graceTime_ > 0 && !showing_ && !grace_.isValid() && presentationAlpha() < kLeastShownAlpha) {
     showing_ = true;
     ++hideGeneration_;
     performWithoutAnimation([this] { setAlpha(0); });

@@ -337,12 +337,26 @@ void View::setContentMode(ContentMode mode) {
 }
 
 bool View::isVisibleOnScreen() const {
-  const View* v = this;
-  for (; v; v = v->superview_) {
-    if (v->hidden_ || v->alpha_ < 0.01) return false;
+  for (const View* v = this; v; v = v->superview_) {
+    if (!v->showsItself()) return false;
     if (!v->superview_) return dynamic_cast<const Window*>(v) != nullptr;
   }
   return false;
+}
+
+bool View::isInSight() const {
+  if (!isVisibleOnScreen() || bounds_.isEmpty()) return false;
+  // What is left of the view, in each clipping view's coordinates in turn:
+  // the window clips as the screen's edge does.
+  Rect left = bounds_;
+  const View* in = this;
+  for (const View* up = superview_; up; up = up->superview_) {
+    left = in->convertRect(left, up);
+    in = up;
+    if (up->clipsToBounds() || !up->superview_) left = left.intersection(up->bounds_);
+    if (left.isEmpty()) return false;
+  }
+  return true;
 }
 
 // ---- Layout
@@ -397,7 +411,7 @@ bool View::pointInside(Point point) const {
 }
 
 ViewPtr View::hitTest(Point point) {
-  if (hidden_ || !userInteractionEnabled_ || alpha_ < 0.01) return nullptr;
+  if (!showsItself() || !userInteractionEnabled_) return nullptr;
   if (!pointInside(point)) return nullptr;
   for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
     ViewPtr sub = *it;

@@ -158,8 +158,21 @@ class View : public Responder {
   void setContentMode(ContentMode mode);
   Layer& layer() { return layer_; }
   const Layer& layer() const { return layer_; }
-  // Hidden, fully transparent or outside a window anywhere up the tree.
+
+  // ---- Whether it shows: the one rule every walk over views asks
+  // The least opacity a view shows at: below it a view, and all it holds,
+  // is as good as gone (drawn as nothing, touched through, passed by).
+  static constexpr double kLeastShownAlpha = 0.01;
+  // Not hidden and at least kLeastShownAlpha opaque: the view itself,
+  // whatever holds it (a walk down a tree asks this of each view it meets).
+  bool showsItself() const { return !hidden_ && alpha_ >= kLeastShownAlpha; }
+  // Shown, wherever it lies: it and every view up the tree show themselves
+  // and the top of the tree is a window. A view scrolled or clipped away
+  // still counts (it comes into sight by scrolling).
   bool isVisibleOnScreen() const;
+  // In sight now: visible on screen, with a size, and some of it inside
+  // every view around it that clips to its bounds and inside its window.
+  bool isInSight() const;
 
   // ---- Layout
   unsigned autoresizingMask() const { return autoresizingMask_; }
@@ -186,8 +199,8 @@ class View : public Responder {
 
   // ---- Touches
   // The deepest visible, interactive view under point (in this view's
-  // bounds' coordinates): hidden views, views of alpha below 0.01 and views
-  // that do not take touches are skipped together with their subtrees.
+  // bounds' coordinates): views that do not show themselves (showsItself)
+  // and views that do not take touches are skipped with their subtrees.
   virtual ViewPtr hitTest(Point point);
   virtual bool pointInside(Point point) const;
   Responder* nextResponder() const override;

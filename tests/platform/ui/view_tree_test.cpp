@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/testing/ui_test.h"
 
@@ -150,6 +152,82 @@ TEST_F(ViewTreeTest, ConvertsPointsAndRectsBetweenViews) {
   // Views of separate trees convert through the screen.
   auto otherWindow = std::make_shared<Window>(Rect{0, 100, 320, 200});
   EXPECT_EQ(inner->convertPoint({0, 0}, otherWindow.get()), (Point{30, -80}));
+}
+
+// The one rule of whether a view shows: the view itself (showsItself), up
+// the tree to a window (isVisibleOnScreen), and in sight now (isInSight).
+// The tree: the screen's view > a clipping box at (0, 100), 100 × 100 > a
+// holder that clips nothing, 20 × 20 > the view at (10, 10), 50 × 50.
+TEST_F(ViewTreeTest, OneRuleSaysWhetherAViewShows) {
+  auto screen = std::make_shared<ViewController>();
+  showWindow(screen);
+  struct Tree {
+    std::shared_ptr<View> box, holder, view;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Tree&)> change;
+    bool itself, onScreen, inSight;
+  };
+  const double least = View::kLeastShownAlpha;
+  const Case cases[] = {
+      {"as built", [](Tree&) {}, true, true, true},
+      {"hidden", [](Tree& t) { t.view->setHidden(true); }, false, false, false},
+      {"a hidden ancestor", [](Tree& t) { t.box->setHidden(true); }, true, false, false},
+      {"alpha below the least", [&](Tree& t) { t.view->setAlpha(least * 0.9); }, false, false,
+       false},
+      {"alpha at the least", [&](Tree& t) { t.view->setAlpha(least); }, true, true, true},
+      {"alpha above the least", [&](Tree& t) { t.view->setAlpha(least * 1.1); }, true, true, true},
+      {"an ancestor's alpha below the least", [&](Tree& t) { t.holder->setAlpha(least * 0.9); },
+       true, false, false},
+      {"no window", [](Tree& t) { t.box->removeFromSuperview(); }, true, false, false},
+      {"zero width",
+       [](Tree& t) {
+         t.view->setFrame({10, 10, 0, 50});
+       },
+       true, true, false},
+      {"zero height",
+       [](Tree& t) {
+         t.view->setFrame({10, 10, 50, 0});
+       },
+       true, true, false},
+      {"clipped away by the box",
+       [](Tree& t) {
+         t.view->setFrame({120, 10, 50, 50});
+       },
+       true, true, false},
+      {"partly clipped",
+       [](Tree& t) {
+         t.view->setFrame({80, 10, 50, 50});
+       },
+       true, true, true},
+      {"past a holder that clips nothing",
+       [](Tree& t) {
+         t.view->setFrame({40, 40, 50, 50});
+       },
+       true, true, true},
+      {"past the window's edge",
+       [](Tree& t) {
+         t.box->setClipsToBounds(false);
+         t.view->setFrame({1000, 10, 50, 50});
+       },
+       true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tree t{std::make_shared<View>(Rect{0, 100, 100, 100}),
+           std::make_shared<View>(Rect{0, 0, 20, 20}),
+           std::make_shared<View>(Rect{10, 10, 50, 50})};
+    t.box->setClipsToBounds(true);
+    screen->view()->addSubview(t.box);
+    t.box->addSubview(t.holder);
+    t.holder->addSubview(t.view);
+    c.change(t);
+    EXPECT_EQ(t.view->showsItself(), c.itself);
+    EXPECT_EQ(t.view->isVisibleOnScreen(), c.onScreen);
+    EXPECT_EQ(t.view->isInSight(), c.inSight);
+    t.box->removeFromSuperview();
+  }
 }
 
 TEST_F(ViewTreeTest, AutoresizingSharesTheChangeAmongFlexibleParts) {

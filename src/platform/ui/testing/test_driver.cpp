@@ -18,10 +18,6 @@ namespace {
 // The finger the drags use, apart from the taps' finger 0.
 constexpr int kDragFinger = 1;
 
-bool shown(const View& v) {
-  return !v.isHidden() && v.alpha() >= 0.01;
-}
-
 // Visible windows, front first.
 std::vector<WindowPtr> frontToBack() {
   auto windows = Application::shared().windows();
@@ -29,7 +25,7 @@ std::vector<WindowPtr> frontToBack() {
 }
 
 void walk(const ViewPtr& view, const std::function<bool(const ViewPtr&)>& visit) {
-  if (!shown(*view)) return;
+  if (!view->showsItself()) return;
   if (!visit(view)) return;
   for (auto& sub : std::vector<ViewPtr>(view->subviews())) walk(sub, visit);
 }
@@ -39,7 +35,7 @@ std::shared_ptr<ViewController> frontScreenIn(const View& view, const ViewContro
   const auto& subs = view.subviews();
   for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
     const View& sub = **it;
-    if (!shown(sub)) continue;
+    if (!sub.showsItself()) continue;
     if (auto c = sub.viewController(); c && c.get() != owner) return c;
     if (auto c = frontScreenIn(sub, owner)) return c;
   }
