@@ -1,0 +1,92 @@
+// Screens walked as a person walks them, from their tab in the application
+// as it starts, under its real tab bar, at the small screens' heights:
+// what lies on top where a finger goes, and what each tap opens.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "app/app_screens.h"
+#include "kit/screen_registry.h"
+#include "manage/commission_detail_controller.h"
+#include "manage/commission_summary_controller.h"
+#include "platform/foundation/settings.h"
+#include "platform/net/answer_gate.h"
+#include "platform/ui/application.h"
+#include "platform/ui/text_field.h"
+#include "shell/tabbar_view.h"
+#include "support/shell_fixture.h"
+
+namespace {
+
+constexpr int kManageTab = 3;
+
+class TabWalks : public shelltest::ShellTest, public testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    registerAllScreens();
+    platform::Settings::shared().set(platform::setting::kScreenHeight, std::to_string(GetParam()));
+  }
+  // What a finger put on the middle of the view lands on ("" when on it, or
+  // on `within`, which holds it).
+  static std::string coverOf(const platform::ui::View& view,
+                             const platform::ui::View* within = nullptr) {
+    const auto at = view.convertRect(view.bounds(), nullptr);
+    auto hit = platform::ui::Application::shared().hitTest({at.midX(), at.midY()});
+    if (hit && hit->isDescendantOf(within ? within : &view)) return "";
+    return hit ? platform::ui::TestDriver::describe(*hit) : "nothing";
+  }
+};
+
+// The month query pop-up over 我的佣金 opens once the page's first answer
+// has come, so that no month goes during that wait, and the summary its
+// commit opens has nothing over its rows: "查看详情 >>", tapped where a
+// finger taps it, opens the month's detail page.
+TEST_P(TabWalks, MyCommissionsSummaryLiesOpenAndItsLinkOpensTheDetail) {
+  startServer();
+  launchSignedIn();
+  driver.settle();
+  ASSERT_TRUE(driver.tap(tabs()->tabbar()->button(kManageTab)));
+  driver.settle();
+  {
+    auto held = platform::AnswerGate::forServiceCode("5095");
+    std::string error;
+    ASSERT_TRUE(kit::openScreen("CommissionPollView", nlohmann::json::object(), error)) << error;
+    ASSERT_TRUE(waitFor([&] { return held.holding() > 0; }));
+    driver.settle();
+    EXPECT_FALSE(driver.findByOutlet("commitButton")) << "the pop-up opened over the page's wait";
+    held.open();
+  }
+  settleRequests();
+  driver.settle();
+  auto field = std::dynamic_pointer_cast<platform::ui::TextField>(driver.findByOutlet("dateField"));
+  ASSERT_TRUE(field);
+  const std::string month = field->text();
+  ASSERT_TRUE(driver.tap(driver.findByOutlet("commitButton"))) << driver.dump();
+  settleRequests();
+  driver.settle();
+  auto summary = std::dynamic_pointer_cast<CommissionSummaryController>(topOfStack());
+  ASSERT_TRUE(summary);
+  int rows = 0;
+  for (const auto& row : summary->view()->subviews()) {
+    if (!row->isVisibleOnScreen()) continue;
+    ++rows;
+    EXPECT_EQ(coverOf(*row, summary->view().get()), "") << platform::ui::TestDriver::describe(*row);
+  }
+  EXPECT_GT(rows, 2);
+  auto link = driver.findByText("查看详情 >>");
+  ASSERT_TRUE(link);
+  ASSERT_TRUE(driver.tap(link)) << driver.dump();
+  driver.settle();
+  auto detail = std::dynamic_pointer_cast<CommissionDetailController>(topOfStack());
+  ASSERT_TRUE(detail) << driver.topScreenTitle();
+  EXPECT_NE(detail->detailUrl().find("month=" + month), std::string::npos) << detail->detailUrl();
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, TabWalks, testing::Values(568, 480),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "At" + std::to_string(info.param);
+                         });
+
+}  // namespace
