@@ -3,6 +3,7 @@
 // what lies on top where a finger goes, and what each tap opens.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -10,8 +11,10 @@
 #include "kit/screen_registry.h"
 #include "manage/commission_detail_controller.h"
 #include "manage/commission_summary_controller.h"
+#include "manage/team_performance_controller.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/answer_gate.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/application.h"
 #include "platform/ui/text_field.h"
 #include "shell/tabbar_view.h"
@@ -82,6 +85,65 @@ TEST_P(TabWalks, MyCommissionsSummaryLiesOpenAndItsLinkOpensTheDetail) {
   auto detail = std::dynamic_pointer_cast<CommissionDetailController>(topOfStack());
   ASSERT_TRUE(detail) << driver.topScreenTitle();
   EXPECT_NE(detail->detailUrl().find("month=" + month), std::string::npos) << detail->detailUrl();
+}
+
+// A member's chart, opened from the manage tab as a script opens it: its
+// three lines' values are drawn at the chart's own size (20 in the picture
+// of twice the view's size, 10 points on the screen) beside their points,
+// none over another label or a marker, none cut.
+TEST_P(TabWalks, TeamPerformanceValuesReadAtTheChartsOwnSize) {
+  startServer();
+  launchSignedIn();
+  driver.settle();
+  ASSERT_TRUE(driver.tap(tabs()->tabbar()->button(kManageTab)));
+  driver.settle();
+  std::string error;
+  ASSERT_TRUE(kit::openScreen("TeamPerformanceController",
+                              {{"agentId", "20301"}, {"agentName", "陈静"}, {"agentCode", "A1301"}},
+                              error))
+      << error;
+  settleRequests();
+  driver.settle();
+  auto screen = std::dynamic_pointer_cast<TeamPerformanceController>(topOfStack());
+  ASSERT_TRUE(screen);
+  const auto& view = *screen->trendCharView();
+  ASSERT_TRUE(view.image());
+  ASSERT_TRUE(view.isVisibleOnScreen());
+  auto chart = screen->trendChart();
+  ASSERT_TRUE(chart);
+  // Bitmap units to points on the screen.
+  const double toScreen = view.frame().width() / view.image()->size().width;
+  EXPECT_EQ(view.frame().height() / view.image()->size().height, toScreen);
+  const platform::ui::Rect whole({0, 0}, chart->totalSize());
+  const auto placed = chart->labels();
+  std::vector<platform::ui::Rect> markers;
+  for (const auto& line : chart->lines())
+    for (const auto& p : line.geometry.points) markers.push_back({p.x - 8, p.y - 8, 16, 16});
+  size_t values = 0;
+  for (size_t i = 0; i < placed.size(); ++i) {
+    const auto& label = placed[i];
+    if (label.line < 0) continue;
+    ++values;
+    SCOPED_TRACE(label.text);
+    const auto& line = chart->lines().at(label.line).geometry;
+    size_t at = 0;
+    while (at < line.values.size() && line.values[at].text != label.text) ++at;
+    ASSERT_LT(at, line.points.size());
+    const auto point = line.points[at];
+    // At 480 points the chart is 158 points high for three lines, and a
+    // value may take a smaller size there.
+    if (GetParam() >= 568)
+      EXPECT_EQ(label.fontSize * toScreen, 10) << "drawn at " << label.fontSize;
+    EXPECT_TRUE(whole.contains(label.box)) << "cut at " << label.box;
+    // Read as its point's own: beside it, within two labels' height.
+    EXPECT_LT(std::hypot(label.box.midX() - point.x, label.box.midY() - point.y),
+              label.box.width() + 2 * label.box.height())
+        << label.box << " strays from its point " << point;
+    for (const auto& m : markers) EXPECT_FALSE(label.box.intersects(m)) << "over a marker";
+    for (size_t j = 0; j < placed.size(); ++j)
+      if (j != i) EXPECT_FALSE(label.box.intersects(placed[j].box)) << "over " << placed[j].text;
+  }
+  EXPECT_EQ(values, 36u) << "three lines of twelve months";
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, TabWalks, testing::Values(568, 480),

@@ -379,8 +379,9 @@ TEST(TrendChart, AFullChartIsSearchedWholeOnce) {
   const auto placed = trendChartLabels(chart.canvas(), geometry, &again);
   EXPECT_EQ(std::count_if(placed.begin(), placed.end(), [](auto& p) { return p.line >= 0; }),
             2 * 3 * 60);
-  // Around a point: 33 places at each of the 4 sizes.
-  EXPECT_LE(again.placesWeighed - full.placesWeighed, 3u * 60 * 4 * 33);
+  // Around a point: 33 places at each of the 4 sizes, and at most 31 above
+  // it at the chart's own size.
+  EXPECT_LE(again.placesWeighed - full.placesWeighed, 3u * 60 * (4 * 33 + 31));
 }
 
 TEST(TrendChart, ATwelveMonthChartIsDrawnAsAPicture) {
