@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app_screens.h"
+#include "kit/net_activity.h"
 #include "kit/screen_registry.h"
 #include "manage/commission_detail_controller.h"
 #include "manage/commission_summary_controller.h"
@@ -16,13 +17,17 @@
 #include "platform/net/answer_gate.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/application.h"
+#include "platform/ui/navigation_bar.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/text_field.h"
+#include "products/buy_insurance_controller.h"
 #include "shell/tabbar_view.h"
 #include "support/shell_fixture.h"
 
 namespace {
 
-constexpr int kManageTab = 3;
+constexpr int kServiceTabButton = 2;
+constexpr int kManageTabButton = 3;
 
 class TabWalks : public shelltest::ShellTest, public testing::WithParamInterface<int> {
  protected:
@@ -50,7 +55,7 @@ TEST_P(TabWalks, MyCommissionsSummaryLiesOpenAndItsLinkOpensTheDetail) {
   startServer();
   launchSignedIn();
   driver.settle();
-  ASSERT_TRUE(driver.tap(tabs()->tabbar()->button(kManageTab)));
+  ASSERT_TRUE(driver.tap(tabs()->tabbar()->button(kManageTabButton)));
   driver.settle();
   {
     auto held = platform::AnswerGate::forServiceCode("5095");
@@ -95,7 +100,7 @@ TEST_P(TabWalks, TeamPerformanceValuesReadAtTheChartsOwnSize) {
   startServer();
   launchSignedIn();
   driver.settle();
-  ASSERT_TRUE(driver.tap(tabs()->tabbar()->button(kManageTab)));
+  ASSERT_TRUE(driver.tap(tabs()->tabbar()->button(kManageTabButton)));
   driver.settle();
   std::string error;
   ASSERT_TRUE(kit::openScreen("TeamPerformanceController",
@@ -144,6 +149,57 @@ TEST_P(TabWalks, TeamPerformanceValuesReadAtTheChartsOwnSize) {
       if (j != i) EXPECT_FALSE(label.box.intersects(placed[j].box)) << "over " << placed[j].text;
   }
   EXPECT_EQ(values, 36u) << "three lines of twelve months";
+}
+
+// 购买赠险 while its card on sale is on the way: the kit's wait overlay is
+// drawn over the screen, as every screen's is, and a finger anywhere under
+// it lands on the overlay, never on the screen's content; only the bar's
+// back button is live. The card that comes lies open.
+TEST_P(TabWalks, TheGiftPurchaseWaitsUnderTheKitsOverlay) {
+  startServer();
+  launchSignedIn();
+  driver.settle();
+  ASSERT_TRUE(driver.tap(tabs()->tabbar()->button(kServiceTabButton)));
+  driver.settle();
+  std::shared_ptr<BuyInsuranceController> buy;
+  const auto screen = platform::ui::Screen::main().bounds();
+  {
+    auto held = platform::AnswerGate::forServiceCode("5034");
+    std::string error;
+    ASSERT_TRUE(kit::openScreen("BuyInsuranceController", nlohmann::json::object(), error))
+        << error;
+    ASSERT_TRUE(waitFor([&] { return held.holding() > 0; }));
+    driver.settle();
+    buy = std::dynamic_pointer_cast<BuyInsuranceController>(topOfStack());
+    ASSERT_TRUE(buy);
+    int drawn = 0;
+    for (const auto& view : platform::ui::Application::shared().keyWindow()->subviews())
+      if (dynamic_cast<NetActivity*>(view.get()) && view->presentationAlpha() > 0.01) ++drawn;
+    EXPECT_EQ(drawn, 1) << "no overlay over the wait";
+    std::vector<std::string> open;
+    for (double y = 5; y < screen.height(); y += 10)
+      for (double x = 5; x < screen.width(); x += 10) {
+        auto hit = platform::ui::Application::shared().hitTest({x, y});
+        bool covered = false;
+        for (auto v = hit; v && !covered; v = v->superview())
+          covered = dynamic_cast<NetActivity*>(v.get()) ||
+                    dynamic_cast<platform::ui::NavigationBar*>(v.get());
+        if (!covered && hit && hit->isDescendantOf(buy->view().get()))
+          open.push_back(platform::ui::TestDriver::describe(*hit));
+      }
+    EXPECT_TRUE(open.empty()) << open.size() << " places of the screen lie open, the first "
+                              << (open.empty() ? "" : open.front());
+    driver.tapAt({screen.width() / 2, 64 + 252});  // where 立即购买 will be
+    driver.settle();
+    EXPECT_TRUE(alertMessages().empty()) << "a tap under the wait was answered";
+    held.open();
+  }
+  settleRequests();
+  driver.settle();
+  EXPECT_TRUE(driver.tap(buy->buyButton())) << "the card came, its button is covered";
+  driver.settle();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"请选择购买数量"});
+  dismissAlerts();
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, TabWalks, testing::Values(568, 480),
