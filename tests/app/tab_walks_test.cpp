@@ -21,6 +21,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text_field.h"
 #include "products/buy_insurance_controller.h"
+#include "products/product_detail_view_controller.h"
 #include "shell/tabbar_view.h"
 #include "support/shell_fixture.h"
 
@@ -200,6 +201,72 @@ TEST_P(TabWalks, TheGiftPurchaseWaitsUnderTheKitsOverlay) {
   driver.settle();
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"请选择购买数量"});
   dismissAlerts();
+}
+
+// Product detail's tabs changed while its answers stall: each visit of the
+// viewers' tab whose first page has not come asks for it once, a visit
+// after it came asks nothing, and the page that comes at last is shown
+// once. Counted in agentsim's request log.
+TEST_P(TabWalks, TheViewersTabAsksOncePerVisitThatNeedsItsPage) {
+  startServer();
+  launchSignedIn();
+  driver.settle();
+  const struct {
+    std::vector<std::string> stalled;
+    std::vector<int> tabs;
+    size_t asked;  // "5013" sent over the walk
+  } walks[] = {
+      {{"5013"}, {3, 1, 3}, 2},         {{"5013"}, {1, 3, 1, 3}, 2},
+      {{"5013", "5027"}, {3, 1, 3}, 2}, {{"5013", "5027"}, {1, 3, 1, 3}, 2},
+      {{"5027"}, {3, 1, 3}, 1},         {{"5027"}, {1, 3, 1, 3}, 1},
+  };
+  for (const auto& walk : walks) {
+    std::string name;
+    for (const auto& code : walk.stalled) name += code + " ";
+    for (int tab : walk.tabs) name += std::to_string(tab);
+    SCOPED_TRACE(name);
+    const size_t before = receivedBodies("5013").size();
+    std::shared_ptr<ProductDetailViewController> detail;
+    {
+      const auto stalled = walk.stalled;
+      platform::AnswerGate held([stalled](const platform::HttpRequest& request) {
+        for (const auto& code : stalled)
+          if (platform::AnswerGate::serviceCodeIs(code)(request)) return true;
+        return false;
+      });
+      std::string error;
+      ASSERT_TRUE(kit::openScreen("ProductDetailViewController", {{"productId", "1001"}}, error))
+          << error;
+      driver.settle();
+      detail = std::dynamic_pointer_cast<ProductDetailViewController>(topOfStack());
+      ASSERT_TRUE(detail);
+      const bool viewersStall = walk.stalled.front() == "5013";
+      for (int tab : walk.tabs) {
+        ASSERT_TRUE(driver.tap(detail->RmObj()->viewWithTag(tab))) << "tab " << tab;
+        driver.settle();
+        if (tab != 3) continue;
+        // The page is out: held at the gate, or come.
+        ASSERT_TRUE(waitFor([&] {
+          driver.wait(0.05);
+          return viewersStall ? held.holding() >= static_cast<int>(walk.stalled.size())
+                              : !detail->footPrintObj()->ObjectArray().empty();
+        })) << "the viewers' page at tab "
+            << tab;
+      }
+      held.open();
+    }
+    settleRequests();
+    driver.settle();
+    const auto bodies = receivedBodies("5013");
+    EXPECT_EQ(bodies.size() - before, walk.asked);
+    for (size_t i = before; i < bodies.size(); ++i) EXPECT_EQ(bodies[i]["pageNo"], "1");
+    ASSERT_TRUE(detail->footPrintObj());
+    EXPECT_EQ(detail->footPrintObj()->ObjectArray().size(), 10u) << "the first page, once";
+    EXPECT_TRUE(alertMessages().empty());
+    dismissAlerts();
+    stack()->popToRootViewControllerAnimated(false);
+    driver.settle();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, TabWalks, testing::Values(568, 480),
