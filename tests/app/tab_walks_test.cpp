@@ -9,6 +9,7 @@
 
 #include "app/app_screens.h"
 #include "kit/net_activity.h"
+#include "kit/qr_date_picker.h"
 #include "kit/screen_registry.h"
 #include "manage/commission_detail_controller.h"
 #include "manage/commission_summary_controller.h"
@@ -16,9 +17,12 @@
 #include "platform/foundation/settings.h"
 #include "platform/net/answer_gate.h"
 #include "platform/render/renderer.h"
+#include "platform/render/screen_check.h"
 #include "platform/ui/application.h"
 #include "platform/ui/navigation_bar.h"
+#include "platform/ui/picker_view.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/text_field.h"
 #include "products/buy_insurance_controller.h"
 #include "products/product_detail_view_controller.h"
@@ -266,6 +270,56 @@ TEST_P(TabWalks, TheViewersTabAsksOncePerVisitThatNeedsItsPage) {
     dismissAlerts();
     stack()->popToRootViewControllerAnimated(false);
     driver.settle();
+  }
+}
+
+// 新增客户's birthday wheel, opened at once and with the keys up for the
+// name typed first: every row it draws lies whole in sight, none cut by the
+// wheel's edge or the window's nor under the keys, as the screen check's
+// cut rule reads them.
+TEST_P(TabWalks, TheBirthdayWheelShowsWholeRows) {
+  startServer();
+  launchSignedIn();
+  driver.settle();
+  for (const bool keysUp : {false, true}) {
+    SCOPED_TRACE(keysUp ? "with the keys up" : "at once");
+    std::string error;
+    ASSERT_TRUE(kit::openScreen("Revision_AddCustomerController", nlohmann::json::object(), error))
+        << error;
+    driver.settle();
+    if (keysUp) {
+      auto name = driver.find<platform::ui::TextField>(
+          [](const platform::ui::TextField& f) { return f.placeholder() == "请输入"; });
+      ASSERT_TRUE(name);
+      ASSERT_TRUE(driver.typeInto(name, "王"));
+      driver.settle();
+    }
+    auto row = driver.findByOutlet("birthday");
+    ASSERT_TRUE(row);
+    // Under the keys the person scrolls the form to the row first.
+    for (auto* list = row->superviewPtr(); list; list = list->superviewPtr())
+      if (auto* scroll = dynamic_cast<platform::ui::ScrollView*>(list)) {
+        scroll->scrollRectToVisible(row->convertRect(row->bounds(), scroll), false);
+        break;
+      }
+    driver.settle();
+    ASSERT_TRUE(driver.tap(row)) << "the row lies under something";
+    driver.settle();
+    auto picker = driver.find<QRDatePicker>();
+    ASSERT_TRUE(picker && picker->dimLayer()) << "no birthday wheel";
+    int reach = 0;
+    for (const auto& shown : picker->pickerView()->shownRows())
+      reach = std::max(reach, std::abs(shown.offset));
+    EXPECT_EQ(reach, 2) << "the band and two rows a side";
+    for (const auto& finding : platform::render::checkScreen())
+      if (finding.fault == platform::render::ScreenFault::TextCut ||
+          finding.fault == platform::render::ScreenFault::UnderKeyboard)
+        ADD_FAILURE() << platform::render::describe(finding);
+    picker->QRDatepicker_Hidden();
+    driver.settle();
+    stack()->popToRootViewControllerAnimated(false);
+    driver.settle();
+    dismissAlerts();
   }
 }
 
