@@ -16,7 +16,6 @@
 #include "manage/team_performance_controller.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/answer_gate.h"
-#include "platform/render/renderer.h"
 #include "platform/render/screen_check.h"
 #include "platform/ui/application.h"
 #include "platform/ui/navigation_bar.h"
