@@ -16,6 +16,11 @@ platform::ui::ImagePtr stretched(const char* name) {
   return picture ? picture->stretchable(10, 10) : nullptr;
 }
 
+// A header value as the answer gave it, or what is shown in its place.
+std::string shownOr(const Text& value, const char* none) {
+  return value && !value->empty() ? *value : none;
+}
+
 }  // namespace
 
 void MyConcessionViewController::viewDidLoad() {
@@ -98,13 +103,19 @@ std::optional<platform::ui::ViewPtr> MyConcessionViewController::viewForHeaderIn
   header->setDelegate(std::weak_ptr<ProductGroupDelegate>(sharedAs<MyConcessionViewController>()));
   header->setSection(section);
   header->setImage(header->isOpen() ? bg1_ : bg4_);
+  // The group's figure of the latest month paid; a group without one says so.
+  const std::any* object = listObj_->objectInObjectArrayAtIndex(group);
+  const auto* row = object ? std::any_cast<std::shared_ptr<CbsProductGroupVO>>(object) : nullptr;
+  const CbsProductGroupVO* figures = row ? row->get() : nullptr;
+  const std::string payable = shownOr(figures ? figures->afterTaxPay : std::nullopt, "0.00");
+  const std::string state = shownOr(figures ? figures->payState : std::nullopt, "暂无");
   if (auto content = header->viewWithTag(ConcessionView::kContentTag)) {
     if (auto l = std::dynamic_pointer_cast<platform::ui::Label>(
             content->viewWithTag(ConcessionView::kPayableTag)))
-      l->setText("2334");
+      l->setText(payable);
     if (auto l = std::dynamic_pointer_cast<platform::ui::Label>(
             content->viewWithTag(ConcessionView::kStateTag)))
-      l->setText("334555");
+      l->setText(state);
   }
   return holder;
 }

@@ -165,7 +165,13 @@ void MyPerformanceController::viewDidAppear(bool animated) {
   UINavigationExtends::viewDidAppear(animated);
   if (showsPollOnAppear_) {
     showsPollOnAppear_ = false;
-    showPoll();
+    // Once the page's first answer has come: a month committed during its
+    // wait would push the summary under that wait, which would stay over
+    // its rows; meanwhile the way back stays live.
+    if (requests_.outstanding() > 0)
+      pollAfterAnswer_ = true;
+    else
+      showPoll();
   }
   if (!stripShown_) return;
   const double w = platform::ui::Screen::main().bounds().width();
@@ -194,7 +200,13 @@ void MyPerformanceController::getSalesmanAchievement() {
   requests_.send(
       service::codes::kMyCommission, std::move(body),
       {.overlayText = "正在获取请稍候", .fallbackText = "获取失败!", .definesScreen = true},
-      [this](const nlohmann::json& answer) { drawSubviewsWithInformation(answer); });
+      {.success = [this](const nlohmann::json& answer) { drawSubviewsWithInformation(answer); },
+       .ending =
+           [this] {
+             if (!pollAfterAnswer_) return;
+             pollAfterAnswer_ = false;
+             showPoll();
+           }});
 }
 
 void MyPerformanceController::drawSubviewsWithInformation(const nlohmann::json& answer) {

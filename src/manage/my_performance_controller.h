@@ -84,5 +84,6 @@ class MyPerformanceController : public UINavigationExtends,
   std::shared_ptr<TrendChart> trendChart_;
   std::shared_ptr<CommissionPollView> myPollView_;
   bool showsPollOnAppear_ = false;
+  bool pollAfterAnswer_ = false;   // the pop-up waits for the page's first answer
   kit::Requests requests_{*this};  // last: it goes first, cancelling what is out
 };

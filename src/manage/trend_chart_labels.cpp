@@ -15,12 +15,15 @@ using platform::ui::Rect;
 using platform::ui::Size;
 
 constexpr double kSizes[] = {20, 17, 14, 12};
-constexpr double kGap = 2;          // between a label and its neighbours
-constexpr double kPointClear = 12;  // between a value and its point
-constexpr double kNearClear = 4;    // the smaller offset, when the usual one finds no room
-constexpr double kMarkerReach = 8;  // a marker's radius
-constexpr double kScanStep = 4;     // the last resort walks out from the point in steps of this
-constexpr double kEdgeClear = 4;    // between a label and the chart's left or right edge
+constexpr double kGap = 2;           // between a label and its neighbours
+constexpr double kPointClear = 12;   // between a value and its point
+constexpr double kNearClear = 4;     // the smaller offset, when the usual one finds no room
+constexpr double kMarkerReach = 8;   // a marker's radius
+constexpr double kScanStep = 4;      // the last resort walks out from the point in steps of this
+constexpr double kEdgeClear = 4;     // between a label and the chart's left or right edge
+constexpr double kRowStep = 6;       // the rows above a point, this far apart
+constexpr double kHighestRise = 30;  // how far above its nearest row a value may rise
+constexpr double kNearReach = 64;    // how far from its point a value of the chart's size may go
 
 bool overlaps(const Rect& a, const Rect& b) {
   return a.x() < b.maxX() + kGap && b.x() < a.maxX() + kGap && a.y() < b.maxY() + kGap &&
@@ -50,6 +53,20 @@ std::vector<Point> placesAround(Point p, Point wanted, Size s) {
   return out;
 }
 
+// A value's places above its point, at the chart's own size before any
+// smaller one: its own corner when that lies above, then rows from the
+// nearest up to kHighestRise higher, each centred first, then shifted
+// sideways by a quarter of the label at a time up to half of it.
+std::vector<Point> placesAbove(Point p, Point wanted, Size s) {
+  std::vector<Point> out;
+  if (wanted.y + s.height <= p.y) out.push_back(wanted);
+  const double centred = p.x - s.width / 2, nearest = p.y - kPointClear - s.height;
+  for (double top = nearest; top >= std::max(0.0, nearest - kHighestRise); top -= kRowStep)
+    for (double shift : {0.0, 0.25, -0.25, 0.5, -0.5})
+      out.push_back({centred + shift * s.width, top});
+  return out;
+}
+
 class Placer {
  public:
   explicit Placer(Size chart) : chart_(chart) {}
@@ -70,16 +87,27 @@ class Placer {
     }
   }
 
-  // A value is never left out: the places around its point at each size in
-  // turn; then the free place nearest its point anywhere in the chart at the
-  // smallest size, clear of markers if that can be, else only of labels.
+  // A value is never left out. At the chart's own size it takes a place
+  // above its point, else around it, else the free place nearest it within
+  // kNearReach; only then a smaller size, around its point; then the free
+  // place nearest its point anywhere in the chart at the smallest size,
+  // clear of markers if that can be, else only of labels.
   void placeValue(const std::string& text, int line, Point point, Point wanted) {
     if (text.empty()) return;
     for (double fontSize : kSizes) {
       const Size s = measure(text, fontSize);
       if (!fits(s)) continue;
+      const bool own = fontSize == kSizes[0];
+      if (own)
+        for (Point corner : placesAbove(point, wanted, s))
+          if (tryAt(text, line, fontSize, s, corner, true)) return;
       for (Point corner : placesAround(point, wanted, s))
         if (tryAt(text, line, fontSize, s, corner, true)) return;
+      if (!own || full_) continue;
+      if (auto corner = nearestFree(point, s, true, kNearReach)) {
+        placed_.push_back({text, Rect(*corner, s), fontSize, line});
+        return;
+      }
     }
     const double smallest = kSizes[std::size(kSizes) - 1];
     const Size s = measure(text, smallest);
@@ -128,9 +156,10 @@ class Placer {
   }
   // The free place nearest the point, searched in square rings around the
   // box centred on it, so a crowded chart is walked only as far as needed.
-  std::optional<Point> nearestFree(Point point, Size s, bool markers) const {
+  std::optional<Point> nearestFree(Point point, Size s, bool markers,
+                                   std::optional<double> within = std::nullopt) const {
     const Point centred{point.x - s.width / 2, point.y - s.height / 2};
-    const double reach = std::max(chart_.width, chart_.height);
+    const double reach = within.value_or(std::max(chart_.width, chart_.height));
     for (double r = 0; r <= reach; r += kScanStep) {
       std::optional<Point> best;
       double bestDistance = std::numeric_limits<double>::infinity();
@@ -174,12 +203,26 @@ std::vector<TrendPlacedLabel> trendChartLabels(const TrendCanvasGeometry& canvas
     for (const Point p : line.points) placer.keepClear(p);
   for (const auto& label : canvas.xLabels) placer.placeAxisLabel(label.text, label.corner);
   for (const auto& label : canvas.yLabels) placer.placeAxisLabel(label.text, label.corner);
-  for (size_t l = 0; l < lines.size(); ++l) {
+  // The highest line first: the room above it is its own alone.
+  std::vector<size_t> order(lines.size());
+  for (size_t l = 0; l < order.size(); ++l) order[l] = l;
+  auto meanY = [&](size_t l) {
+    double sum = 0;
+    for (const Point p : lines[l].points) sum += p.y;
+    return lines[l].points.empty() ? 0 : sum / lines[l].points.size();
+  };
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return meanY(a) < meanY(b); });
+  for (size_t l : order) {
     const auto& line = lines[l];
     for (size_t i = 0; i < line.values.size() && i < line.points.size(); ++i)
       placer.placeValue(line.values[i].text, static_cast<int>(l), line.points[i],
                         line.values[i].corner);
   }
   if (work) work->placesWeighed = placer.placesWeighed();
-  return placer.take();
+  // Handed back in the chart's order: the axes', then each line's in turn.
+  auto placed = placer.take();
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const auto& a, const auto& b) { return a.line < b.line; });
+  return placed;
 }

@@ -222,6 +222,54 @@ TYPED_TEST(AgentSimManage, TheFiguresAgreeAcrossTheCommissionAnswers) {
   }
 }
 
+// Each product group of the calculable products says what it brought the
+// agent in the latest month paid, after tax: its shares add up to that
+// month's paid card to the fen, a group that brought nothing reads "0.00"
+// and "暂无", and an agent without figures has nothing in any group.
+TYPED_TEST(AgentSimManage, ProductGroupsShareLastMonthsPaidCommission) {
+  struct Case {
+    std::string userId, password;
+    std::vector<std::pair<std::string, std::string>> groups;  // by type code, when fixed
+  };
+  // agent01's last month is the one before the world was made, the same
+  // under every clock: 7949.08 paid.
+  const std::vector<Case> cases = {
+      {"1024",
+       "123456",
+       {{"1324.84", "已发放"}, {"3974.55", "已发放"}, {"0.00", "暂无"}, {"2649.69", "已发放"}}},
+      {"4300000000123", "654321", {}},
+      {"5002", "222222", {{"0.00", "暂无"}, {"0.00", "暂无"}, {"0.00", "暂无"}, {"0.00", "暂无"}}},
+  };
+  const auto paid = lastMonth();
+  auto fen = [](const nlohmann::json& text) {
+    return std::llround(std::stod(text.get<std::string>()) * 100);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.userId);
+    const nlohmann::json answer = ask("5042", {{"pageNo", "1"}}, c.userId, c.password);
+    ASSERT_EQ(answer["code"], 200);
+    const auto& groups = answer["listProduct"];
+    ASSERT_EQ(groups.size(), 4u);
+    std::vector<std::pair<std::string, std::string>> shown;
+    int64_t sharesFen = 0;
+    for (const auto& group : groups) {
+      shown.emplace_back(group["afterTaxPay"], group["payState"]);
+      sharesFen += fen(group["afterTaxPay"]);
+      EXPECT_EQ(group["payState"], fen(group["afterTaxPay"]) > 0 ? "已发放" : "暂无")
+          << group.dump();
+    }
+    if (!c.groups.empty()) EXPECT_EQ(shown, c.groups);
+    // The month's card (none for an agent without figures).
+    const nlohmann::json cards =
+        ask("5090", {{"year", std::to_string(paid.year)}}, c.userId, c.password);
+    int64_t cardFen = 0;
+    for (const auto& card : cards["commissionList"])
+      if (card["moth"] == std::to_string(paid.month)) cardFen = fen(card["actualSal"]);
+    EXPECT_EQ(sharesFen, cardFen);
+    if (c.userId != "5002") EXPECT_GT(cardFen, 0);
+  }
+}
+
 TYPED_TEST(AgentSimManage, DetailPageNeedsTheDigestOfThatAgentsPassword) {
   const std::string digest = service::md5Hex("123456", false);
   const std::string year = std::to_string(lastMonth().year);

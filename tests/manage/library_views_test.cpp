@@ -1,6 +1,7 @@
 // Commission by product group, the learning videos, the picture views and
 // the choice list, opened by class name as a script opens them.
 #include <cmath>
+#include <set>
 
 #include "kit/date_util.h"
 #include "kit/kit_test_support.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/screen.h"
 #include "support/failed_answers.h"
+#include "tools/agentsim/sim_exchange.h"
 
 namespace {
 
@@ -42,8 +44,37 @@ TEST_F(LibraryViews, ProductGroupsOpenAndCloseOneRowEach) {
     EXPECT_EQ(screen->heightForHeaderInSection(*table, s), s % 2 == 0 ? 44 : 10) << s;
     EXPECT_EQ(table->numberOfRowsInSection(s), 0) << s;
   }
-  ASSERT_TRUE(driver.findByText("2334"));
-  EXPECT_TRUE(driver.findByText("334555"));
+  // Each header reads, beside its captions, what agentsim says the group
+  // brought agent01 in the latest month paid: a figure and "已发放", or
+  // "0.00" and "暂无" for a group that brought nothing (agent01 has both).
+  const simtest::Session simSession{session().appToken(), session().key()};
+  const auto listed = simtest::exchange(sim().mainUrl(), "5042",
+                                        {{"userId", session().userId().value_or("")},
+                                         {"password", session().password().value_or("")},
+                                         {"pageNo", "1"}},
+                                        simSession);
+  ASSERT_TRUE(listed.answer.has_value());
+  const auto& served = (*listed.answer)["listProduct"];
+  ASSERT_EQ(served.size(), groups);
+  std::set<std::string> states;
+  for (size_t k = 0; k < groups; ++k) {
+    SCOPED_TRACE(served[k].dump());
+    auto built = screen->headerOfGroup(k);
+    ASSERT_TRUE(built);
+    // The visible label with the tag inside this group's header.
+    auto value = [&](int tag) {
+      for (const auto& label : driver.findAllOf<platform::ui::Label>()) {
+        if (label->tag() != tag) continue;
+        for (auto up = label->superview(); up; up = up->superview())
+          if (up == built) return label->text();
+      }
+      return std::string("(not shown)");
+    };
+    EXPECT_EQ(value(ConcessionView::kPayableTag), served[k].value("afterTaxPay", "?"));
+    EXPECT_EQ(value(ConcessionView::kStateTag), served[k].value("payState", "?"));
+    states.insert(value(ConcessionView::kStateTag));
+  }
+  EXPECT_EQ(states, (std::set<std::string>{"已发放", "暂无"}));
   EXPECT_FALSE(screen->listObj()->hasLoadMoreFooter());
 
   // A tap on the second header inserts one 132-point row; another removes it.

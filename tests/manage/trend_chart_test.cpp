@@ -314,6 +314,56 @@ TEST(TrendChart, EveryPointsValueIsPrintedEvenWhereTheyCrowd) {
   }
 }
 
+// A team member's chart as the member screen draws it on the 568-point
+// screen (640 x 492): offline, online and total commission over twelve
+// months, the totals setting the axis. The online and total lines run some
+// fifty apart and rise a tenth of a label's height a month, yet every value
+// keeps the chart's own size of 20 beside its point, clear of every other
+// label and marker and whole in the chart; where nothing crowds them, the
+// values stand above their points.
+TEST(TrendChart, ATeamMembersThreeLinesKeepTheChartsOwnSize) {
+  const std::vector<std::vector<double>> lines = {{997.4, 1132.9, 1188.0, 1244.1, 1074.0, 1125.1,
+                                                   1177.3, 1230.6, 1285.0, 1340.4, 1396.9, 981.6},
+                                                  {5241.6, 5733.3, 5914.5, 6094.7, 6501.0, 6686.1,
+                                                   6870.1, 7053.1, 7235.0, 7415.8, 7595.6, 5247.1},
+                                                  {6239.0, 6866.2, 7102.5, 7338.8, 7575.0, 7811.2,
+                                                   8047.5, 8283.8, 8520.0, 8756.2, 8992.5, 6228.8}};
+  const Size size{640, 492};
+  TrendChart chart;
+  chart.drawedTrendChartAccordingHori(months(12), lines[2], platform::ui::Color::blackColor(),
+                                      platform::ui::Color::blackColor(), size);
+  for (const auto& line : lines)
+    chart.drawBrokenLineAccordingHori(months(12), line, std::nullopt,
+                                      platform::ui::Color::blackColor(), size);
+  const auto placed = chart.labels();
+  const platform::ui::Rect whole(0, 0, size.width, size.height);
+  size_t values = 0, above = 0;
+  for (size_t i = 0; i < placed.size(); ++i) {
+    const auto& v = placed[i];
+    if (v.line < 0) continue;
+    SCOPED_TRACE(v.text);
+    const auto& geometry = chart.lines()[v.line].geometry;
+    const Point point = geometry.points[values % 12];
+    ++values;
+    EXPECT_EQ(v.fontSize, 20);
+    EXPECT_TRUE(whole.contains(v.box)) << "cut at " << v.box;
+    EXPECT_LT(std::hypot(v.box.midX() - point.x, v.box.midY() - point.y),
+              v.box.width() + 2 * v.box.height())
+        << v.box << " strays from " << point;
+    above += v.box.maxY() <= point.y - 8 ? 1 : 0;
+    for (const auto& line : chart.lines())
+      for (const Point m : line.geometry.points)
+        EXPECT_FALSE(v.box.intersects(platform::ui::Rect(m.x - 8, m.y - 8, 16, 16)))
+            << v.box << " covers the marker at " << m;
+    for (size_t j = i + 1; j < placed.size(); ++j)
+      EXPECT_FALSE(v.box.intersects(placed[j].box)) << v.box << " and " << placed[j].text;
+  }
+  EXPECT_EQ(values, 36u);
+  // The offline line lies alone at the foot: each of its twelve values above
+  // its point, and most of the others too.
+  EXPECT_GE(above, 12u + 12u);
+}
+
 // Five years of millions on three lines in a small chart leave no free
 // place for the later values: they are still printed, whole, in the chart.
 TEST(TrendChart, AChartTooFullForItsValuesStillPrintsEveryOne) {
@@ -379,8 +429,9 @@ TEST(TrendChart, AFullChartIsSearchedWholeOnce) {
   const auto placed = trendChartLabels(chart.canvas(), geometry, &again);
   EXPECT_EQ(std::count_if(placed.begin(), placed.end(), [](auto& p) { return p.line >= 0; }),
             2 * 3 * 60);
-  // Around a point: 33 places at each of the 4 sizes.
-  EXPECT_LE(again.placesWeighed - full.placesWeighed, 3u * 60 * 4 * 33);
+  // Around a point: 33 places at each of the 4 sizes, and at most 31 above
+  // it at the chart's own size.
+  EXPECT_LE(again.placesWeighed - full.placesWeighed, 3u * 60 * (4 * 33 + 31));
 }
 
 TEST(TrendChart, ATwelveMonthChartIsDrawnAsAPicture) {

@@ -159,6 +159,38 @@ std::optional<nlohmann::json> payoutOf(int64_t agentId, int year, int month) {
                         {"year", std::to_string(year)}};
 }
 
+std::vector<GroupPayout> groupPayouts(int64_t agentId, const std::vector<std::string>& typeCodes) {
+  // Each group's weight in the agent's business, from the agent and the
+  // group's code: some agents sell nothing of a group.
+  std::vector<int64_t> weights;
+  int64_t allWeights = 0;
+  for (const auto& code : typeCodes) {
+    int64_t number = 0;
+    for (const char c : code)
+      if (c >= '0' && c <= '9') number = (number * 10 + (c - '0')) % 1000;
+    weights.push_back((agentId * 31 + number * 17) % 5);
+    allWeights += weights.back();
+  }
+  const int64_t paidFen =
+      hasCommissionFigures(agentId) ? std::llround(salaryActual(agentId) * 100) : 0;
+  std::vector<int64_t> shares(weights.size(), 0);
+  if (paidFen > 0 && allWeights > 0) {
+    int64_t left = paidFen;
+    size_t heaviest = 0;
+    for (size_t i = 0; i < weights.size(); ++i) {
+      shares[i] = paidFen * weights[i] / allWeights;
+      left -= shares[i];
+      if (weights[i] > weights[heaviest]) heaviest = i;
+    }
+    shares[heaviest] += left;  // the fen the division left over
+  }
+  std::vector<GroupPayout> payouts;
+  for (const int64_t fen : shares)
+    payouts.push_back(fen > 0 ? GroupPayout{amountText(static_cast<double>(fen) / 100), "已发放"}
+                              : GroupPayout{"0.00", "暂无"});
+  return payouts;
+}
+
 nlohmann::json payoutsOfYear(int64_t agentId, int year) {
   nlohmann::json list = nlohmann::json::array();
   for (int month = 12; month >= 1; --month)

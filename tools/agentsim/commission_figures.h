@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace agentsim {
 
@@ -30,6 +31,18 @@ nlohmann::json commissionTrend(int64_t agentId);
 nlohmann::json payoutsOfYear(int64_t agentId, int year);
 // One payout, when it exists.
 std::optional<nlohmann::json> payoutOf(int64_t agentId, int year, int month);
+
+// What the latest month paid (last month, paid on this month's first day)
+// brought from each product group, by type code: the group's share of what
+// was paid after tax ("afterTaxPay", a text to the fen) and its state
+// ("已发放"). The shares add up to the month's paid figure to the fen; a
+// group that brought nothing, and every group of an agent without figures,
+// reads "0.00" and "暂无".
+struct GroupPayout {
+  std::string afterTaxPay;
+  std::string state;
+};
+std::vector<GroupPayout> groupPayouts(int64_t agentId, const std::vector<std::string>& typeCodes);
 
 // The current calendar year and month (local time, by the server's clock).
 int currentYear();

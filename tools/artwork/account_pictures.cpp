@@ -1,8 +1,8 @@
 // Draws the pictures of the sign-in and account screens and of the shared
 // bars into a folder, at 1 and 2 pixels per point: the sign-in form, its
 // field icons and button, the user header's background, bar and head
-// placeholder, the More screen's row backgrounds and sign-out button, the
-// password eye, the orange button of the account forms, the navigation bar,
+// placeholder, the More screen's sign-out button (its rows' backgrounds are
+// the message centre's), the password eye, the navigation bar,
 // the checkmark of a finished download, the service tab's section icons,
 // the problem-case cards' top icons and the benefit tool's reset button.
 //
@@ -67,19 +67,6 @@ void eye(GraphicsContext& g, bool open) {
   for (double x : {8.0, 15.0, 22.0}) g.strokeLine({x, 14.5}, {x + (x - 15) * 0.2, 18}, kGrey, 1.5);
 }
 
-// Row backgrounds of the More screen: one card cut in three parts.
-void row(GraphicsContext& g, Size s, bool top, bool bottom) {
-  const double r = 6;
-  g.save();
-  g.clip({0, 0, s.width, s.height});
-  const double y = top ? 0.5 : -r - 1;
-  const double h = s.height - 1 + (top ? 0 : r + 1) + (bottom ? 0 : r + 1);
-  g.fillRoundedRect({0.5, y, s.width - 1, h}, r, kWhite);
-  g.strokeRoundedRect({0.5, y, s.width - 1, h}, r, kBorder, 1);
-  if (!bottom) g.strokeLine({8, s.height - 0.5}, {s.width - 8, s.height - 0.5}, hex(0xe3e3e3), 1);
-  g.restore();
-}
-
 // A sheet of paper with a folded corner and text lines.
 void sheet(GraphicsContext& g, Size s, const Color& c) {
   const double fold = s.width * 0.3;
@@ -128,8 +115,6 @@ int main(int argc, char** argv) {
        [](GraphicsContext& g, Size s) { padlock(g, 0, 0, s.width, kWhite, kSignInField); });
   draw("login_But_Normal", {40, 44},
        [](GraphicsContext& g, Size s) { buttonFace(g, s, hex(0x5a2c06), hex(0x3d1d03)); });
-  draw("Button_N", {40, 40},
-       [](GraphicsContext& g, Size s) { buttonFace(g, s, kOrange, kDarkOrange); });
 
   // The user header.
   draw("homePage_1", {320, 140}, [](GraphicsContext& g, Size s) {
@@ -150,9 +135,6 @@ int main(int argc, char** argv) {
   });
 
   // The More screen.
-  draw("ContentTop", {300, 44}, [](GraphicsContext& g, Size s) { row(g, s, true, false); });
-  draw("ContentMiddle", {300, 44}, [](GraphicsContext& g, Size s) { row(g, s, false, false); });
-  draw("ContentOff", {300, 44}, [](GraphicsContext& g, Size s) { row(g, s, false, true); });
   draw("log_out_btn", {65, 30},
        [](GraphicsContext& g, Size s) { buttonFace(g, s, kRed, kDarkRed); });
   draw("log_out_btn_press", {65, 30},

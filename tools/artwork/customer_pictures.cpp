@@ -1,7 +1,6 @@
 // Draws the pictures of the customer screens into a folder, at 1 and 2
-// pixels per point: the book's add and refresh bar buttons, the orange
-// confirm and import button background and the bar's address-book button,
-// the detail's contact buttons and the pickers' and lists' small pictures.
+// pixels per point: the book's add and refresh bar buttons, the detail's
+// contact buttons and the pickers' and lists' small pictures.
 //
 //   customer_pictures DIR
 #include <cmath>
@@ -49,14 +48,11 @@ int main(int argc, char** argv) {
     const double y = 20 + 9 * std::sin(a);
     fillPolygon(g, {{x - 5, y - 1}, {x + 5, y - 1}, {x, y + 5}}, hex(kOrange));
   });
-  // Stretched with caps 50 and 25: a plain orange rounded bar.
-  ok &= write(dir, "check", {101, 51}, [](GraphicsContext& g) {
-    g.fillRoundedRect({0, 0, 101, 51}, 6, hex(kOrange));
-  });
-  // The bar's text button: a light outline.
-  ok &= write(dir, "rightItemImg", {60, 30}, [](GraphicsContext& g) {
-    g.strokeRoundedRect({1, 3, 58, 24}, 5, hex(0xd46d19, 0.6), 1);
-  });
+  // The confirm and import button background ("check"), the bar's text
+  // button ("rightItemImg"), the search field ("search_bt_unpress") and the
+  // row arrow ("homePage_rightArrow") are the manage screens' pictures; the
+  // card ("cell_default_back") is the message centre's and the orange
+  // "Button_N" the records screens': one drawing a picture.
   // The detail's contact buttons: mail (a), call (b), text (c).
   ok &= write(dir, "homePage_a", {25, 20}, [](GraphicsContext& g) {
     g.strokeRect({3, 4, 19, 12}, hex(kOrange), 1.5);
@@ -69,9 +65,6 @@ int main(int argc, char** argv) {
   ok &= write(dir, "homePage_c", {25, 20}, [](GraphicsContext& g) {
     g.fillRoundedRect({3, 3, 19, 11}, 4, hex(kOrange));
     fillPolygon(g, {{7, 13}, {12, 13}, {6, 18}}, hex(kOrange));
-  });
-  ok &= write(dir, "homePage_rightArrow", {10, 13}, [](GraphicsContext& g) {
-    g.strokePolyline({{2, 1}, {8, 6.5}, {2, 12}}, hex(0x878b80), 1.5);
   });
   ok &= write(dir, "common_icon_arrow", {12, 12}, [](GraphicsContext& g) {
     g.strokePolyline({{1, 3}, {6, 9}, {11, 3}}, hex(0x878b80), 1.5);
@@ -108,23 +101,13 @@ int main(int argc, char** argv) {
       }
     });
   }
-  // Backgrounds: a card, a list header, a search field, a button.
-  ok &= write(dir, "cell_default_back", {20, 60}, [](GraphicsContext& g) {
-    g.fillRoundedRect({0, 0, 20, 60}, 5, hex(0xffffff));
-    g.strokeRoundedRect({0.5, 0.5, 19, 59}, 5, hex(0xdddddd), 1);
-  });
+  // Backgrounds: a list header, a hot search's field.
   ok &= write(dir, "cell_bg", {320, 44}, [](GraphicsContext& g) {
     g.fillRect({0, 0, 320, 44}, hex(0xf7f7f7));
     g.fillRect({0, 43, 320, 1}, hex(0xdddddd));
   });
-  ok &= write(dir, "search_bt_unpress", {150, 30}, [](GraphicsContext& g) {
-    g.fillRoundedRect({0, 0, 150, 30}, 15, hex(0xffffff));
-  });
   ok &= write(dir, "HotBackGround", {150, 30}, [](GraphicsContext& g) {
     g.fillRoundedRect({0, 0, 150, 30}, 8, hex(0xffffff));
-  });
-  ok &= write(dir, "Button_N", {21, 21}, [](GraphicsContext& g) {
-    g.fillRoundedRect({0, 0, 21, 21}, 5, hex(kOrange));
   });
   // Bar and field icons: a magnifier, a person, a phone.
   ok &= write(dir, "search_img", {24, 24}, [](GraphicsContext& g) {

@@ -1,7 +1,7 @@
 // Draws the pictures of the policy inquiry screens into a folder, at 1 and 2
 // pixels per point: the framed input and search fields, the orange button
 // and its pressed look, the shadowed criteria card, the choice ticks, the
-// payment history's heading and box, and the policy row's card.
+// payment history's heading and box.
 //
 //   policy_pictures DIR
 #include <iostream>
@@ -74,10 +74,6 @@ int main(int argc, char** argv) {
   ok &= write(dir, "历史缴费明细白色圆角背景", {44, 42}, [](GraphicsContext& g) {
     framedField(g, {44, 42}, 8, 0xdddddd);
   });
-  // The policy row's card (caps 6 and 46).
-  ok &= write(dir, "cell_default_back", {14, 94}, [](GraphicsContext& g) {
-    g.fillRect({0, 0, 14, 94}, hex(0xffffff));
-    g.strokeLine({0, 93.5}, {14, 93.5}, hex(0xe1e1e1), 1);
-  });
+  // The policy row's card ("cell_default_back") is the message centre's.
   return ok ? 0 : 1;
 }

@@ -1,8 +1,9 @@
 // Draws the premium screens' pictures into a folder, at 1 and 2 pixels per
-// point: the rounded pieces of the product groups and form rows, the
-// open/close signs, the orange buttons, the pre-collection badge and list
-// button, and the result card's marks; the pre-collection form's section
-// marks; the payment screens' panels, boxes, count-down backgrounds, bank
+// point: the open/close signs, the pre-collection badge and list button,
+// and the result card's marks; the pre-collection form's section marks
+// (the rounded group pieces "Content*" are the message centre's, the orange
+// buttons "Button_H" the records screens' and "log_out_btn" the More
+// screen's); the payment screens' panels, boxes, count-down backgrounds, bank
 // badges (plain colours, no bank's mark) and result marks.
 //
 //   premium_pictures DIR
@@ -25,18 +26,6 @@ const Color kUnticked = hex(0x8a8a8a);
 const Color kRule = hex(0xdddddd);
 const Color kOrange = hex(0xd66c0e);
 
-// A white piece of a rounded group, 20 x 44: rounded at the top, the bottom
-// or nowhere, with a grey outline and a rule along its bottom unless it
-// closes the group.
-void piece(GraphicsContext& g, bool roundTop, bool roundBottom) {
-  const double w = 20, h = 44, r = 6;
-  const double top = roundTop ? 0.5 : -r - 1;
-  const double bottom = roundBottom ? h - 0.5 : h + r + 1;
-  g.fillRoundedRect({0.5, top, w - 1, bottom - top}, r, kWhite);
-  g.strokeRoundedRect({0.5, top, w - 1, bottom - top}, r, kRule, 1);
-  if (!roundBottom) g.strokeLine({0, h - 0.5}, {w, h - 0.5}, kRule, 1);
-}
-
 // A small chevron in 10 x 10, pointing down (closed) or up (open).
 void chevron(GraphicsContext& g, bool up) {
   const Color c = hex(0x7d8275);
@@ -44,10 +33,6 @@ void chevron(GraphicsContext& g, bool up) {
     artwork::fillPolygon(g, {{1, 7}, {5, 2}, {9, 7}}, c);
   else
     artwork::fillPolygon(g, {{1, 3}, {9, 3}, {5, 8}}, c);
-}
-
-void button(GraphicsContext& g, double w, double h, const Color& c) {
-  g.fillRoundedRect({0, 0, w, h}, 5, c);
 }
 
 // A section mark of the pre-collection form: a rounded square in its
@@ -84,17 +69,7 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   bool ok = true;
-  ok &= artwork::write(dir, "ContentTop", {20, 44},
-                       [](GraphicsContext& g) { piece(g, true, false); });
-  ok &= artwork::write(dir, "ContentMiddle", {20, 44},
-                       [](GraphicsContext& g) { piece(g, false, false); });
-  ok &= artwork::write(dir, "ContentOff", {20, 44},
-                       [](GraphicsContext& g) { piece(g, false, true); });
   ok &= artwork::write(dir, "CloseCell", {10, 10}, [](GraphicsContext& g) { chevron(g, true); });
-  ok &= artwork::write(dir, "Button_H", {24, 40},
-                       [](GraphicsContext& g) { button(g, 24, 40, kOrange); });
-  ok &= artwork::write(dir, "log_out_btn", {24, 40},
-                       [](GraphicsContext& g) { button(g, 24, 40, hex(0xd46d19)); });
   // The pre-collection badge: an orange tag with a notch on its left.
   ok &= artwork::write(dir, "yushoubaofei", {100, 30}, [](GraphicsContext& g) {
     g.fillRoundedRect({8, 0, 92, 30}, 4, kOrange);

@@ -20,6 +20,7 @@ namespace platform::ui {
 class Control;
 class Label;
 class NavigationBar;
+class PickerView;
 class TextField;
 class TextView;
 }  // namespace platform::ui
@@ -107,6 +108,7 @@ class Checker {
   void checkLabel(const ui::ViewPtr& view, ui::Label& label);
   void checkField(const ui::ViewPtr& view, ui::TextField& field);
   void checkTextView(const ui::ViewPtr& view, ui::TextView& textView);
+  void checkPickerRows(const ui::ViewPtr& view, ui::PickerView& picker);
   void checkTextSize(const ui::ViewPtr& view, double size);
   void checkGlyphs(const ui::ViewPtr& view, const ui::Rect& area, bool cut);
   // Whether what hides part of the text lies over the edge of its scroll

@@ -14,6 +14,7 @@
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_bar.h"
+#include "platform/ui/picker_view.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
@@ -178,6 +179,8 @@ void Checker::checkTexts() {
       checkField(view, *field);
     else if (auto* text = dynamic_cast<ui::TextView*>(view.get()); text && !text->text().empty())
       checkTextView(view, *text);
+    else if (auto* picker = dynamic_cast<ui::PickerView*>(view.get()))
+      checkPickerRows(view, *picker);
   }
   checkOverlaps();
   checkListRows();
@@ -203,6 +206,27 @@ void Checker::checkLabel(const ViewPtr& view, ui::Label& label) {
               (clipper ? "the bounds of " + clipper->className() : "the screen's edge"));
   }
   checkGlyphs(view, text.intersection(screenBounds_), cutByOthers);
+}
+
+// A wheel's rows as it draws them: each whole, within the wheel and in
+// sight, not cut by an ancestor's bounds or the screen's edge.
+void Checker::checkPickerRows(const ViewPtr& view, ui::PickerView& picker) {
+  const View* clipper = nullptr;
+  const Rect visible = visiblePart(picker, &clipper);
+  if (visible.isEmpty()) return;
+  for (const auto& row : picker.shownRows()) {
+    if (row.title.empty()) continue;
+    const Rect at = onScreen(picker, row.frame);
+    const Rect shown = at.intersection(visible);
+    if (shown.width() >= at.width() - 1 && shown.height() >= at.height() - 1) continue;
+    const bool ownEdge = !picker.bounds().contains(row.frame);
+    add(ScreenFault::TextCut, view,
+        "its row \"" + row.title + "\" is cut by " +
+            (ownEdge   ? std::string("the wheel's edge")
+             : clipper ? "the bounds of " + clipper->className()
+                       : std::string("the screen's edge")));
+    return;  // one finding a wheel
+  }
 }
 
 void Checker::checkField(const ViewPtr& view, ui::TextField& field) {

@@ -135,30 +135,45 @@ void PickerView::setShowsSelectionIndicator(bool shows) {
   setNeedsDisplay();
 }
 
-void PickerView::draw(GraphicsContext& context, const Rect&) {
-  load();
+std::vector<PickerView::ShownRow> PickerView::shownRows() const {
+  const_cast<PickerView*>(this)->load();
+  std::vector<ShownRow> rows;
   const Rect b = bounds();
   for (int c = 0; c < numberOfComponents(); ++c) {
+    const int selected = components_[c].selected;
+    if (selected < 0) continue;
     const Rect column = rectForComponent(c);
     const double h = rowHeight(c);
     const double middle = b.midY() - h / 2;
-    const int selected = components_[c].selected;
-    context.save();
-    context.clip(column);
-    for (int k = -kNeighbours; k <= kNeighbours; ++k) {
+    auto titleRect = [&](int k) {
+      return Rect(column.x() + 2, middle + k * h + (h - 24) / 2, column.width() - 4, 26);
+    };
+    // As many neighbours above as below, each whole inside the wheel: a row
+    // cut by the wheel's edge is not drawn.
+    int reach = 0;
+    while (reach < kNeighbours && titleRect(-reach - 1).minY() >= b.minY() - 0.5 &&
+           titleRect(reach + 1).maxY() <= b.maxY() + 0.5)
+      ++reach;
+    for (int k = -reach; k <= reach; ++k) {
       const int row = selected + k;
-      if (selected < 0 || row < 0 || row >= components_[c].rows) continue;
-      TextStyle style;
-      style.font = Font::systemFont(k == 0 ? 21 : 18);
-      style.color = Color::withWhite(0, k == 0 ? 1.0 : 0.6 - 0.15 * std::abs(k));
-      style.alignment = TextAlignment::Center;
-      style.lines = 1;
-      style.lineBreakMode = LineBreakMode::TruncateTail;
-      const double top = middle + k * h;
-      context.drawText(titleForRow(row, c),
-                       {column.x() + 2, top + (h - 24) / 2, column.width() - 4, 26}, style);
+      if (row < 0 || row >= components_[c].rows) continue;
+      rows.push_back({c, k, titleForRow(row, c), titleRect(k)});
     }
-    context.restore();
+  }
+  return rows;
+}
+
+void PickerView::draw(GraphicsContext& context, const Rect&) {
+  const Rect b = bounds();
+  for (const auto& shown : shownRows()) {
+    const int k = shown.offset;
+    TextStyle style;
+    style.font = Font::systemFont(k == 0 ? 21 : 18);
+    style.color = Color::withWhite(0, k == 0 ? 1.0 : 0.6 - 0.15 * std::abs(k));
+    style.alignment = TextAlignment::Center;
+    style.lines = 1;
+    style.lineBreakMode = LineBreakMode::TruncateTail;
+    context.drawText(shown.title, shown.frame, style);
   }
   if (showsSelectionIndicator_) {
     const double h = numberOfComponents() > 0 ? rowHeight(0) : kDefaultRowHeight;

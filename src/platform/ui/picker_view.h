@@ -72,6 +72,17 @@ class PickerView : public View {
   bool showsSelectionIndicator() const { return showsSelectionIndicator_; }
   void setShowsSelectionIndicator(bool shows);
 
+  // The rows a wheel shows: its selected row in the band and as many
+  // neighbours on each side as lie whole within the view's bounds, each with
+  // the place its title is drawn in (`offset` rows from the band).
+  struct ShownRow {
+    int component = 0;
+    int offset = 0;
+    std::string title;
+    Rect frame;
+  };
+  std::vector<ShownRow> shownRows() const;
+
   void draw(GraphicsContext& context, const Rect& rect) override;
   void touchesBegan(const TouchList& touches, const Event& event) override;
   void touchesMoved(const TouchList& touches, const Event& event) override;

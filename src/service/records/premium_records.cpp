@@ -43,7 +43,9 @@ const FieldList<CbsProductVO>& CbsProductVO::fields() {
 const FieldList<CbsProductGroupVO>& CbsProductGroupVO::fields() {
   static const auto list = FieldList<CbsProductGroupVO>()
                                .text("productTypeCode", &CbsProductGroupVO::productTypeCode)
-                               .list("listCbsProduct", &CbsProductGroupVO::listCbsProduct);
+                               .list("listCbsProduct", &CbsProductGroupVO::listCbsProduct)
+                               .text("afterTaxPay", &CbsProductGroupVO::afterTaxPay)
+                               .text("payState", &CbsProductGroupVO::payState);
   return list;
 }
 

@@ -69,6 +69,10 @@ class CbsProductGroupVO : public Record<CbsProductGroupVO> {
  public:
   Text productTypeCode;  // "01", "02", "03" or another code
   std::optional<RecordList<CbsProductVO>> listCbsProduct;
+  // What the group brought the agent in the latest month paid, after tax,
+  // and its state ("已发放"; "暂无" when it brought nothing).
+  Text afterTaxPay;
+  Text payState;
 
   static const FieldList<CbsProductGroupVO>& fields();
 };

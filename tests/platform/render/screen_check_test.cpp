@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "platform/ui/date_picker.h"
+#include "platform/ui/picker_view.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
 #include "screen_check_fixture.h"
@@ -129,6 +131,50 @@ TEST_F(ScreenCheckTest, TextsCutShortByTheirFrameOrAnAncestor) {
   findings = check();
   ASSERT_EQ(findings.size(), 1u) << all(findings);
   EXPECT_NE(findings[0].detail.find("screen's edge"), std::string::npos) << findings[0].detail;
+}
+
+// A wheel's rows, as its picker draws them: at any height the wheel draws
+// only whole rows, as many above the band as below, and the check finds
+// none cut; a wheel whose foot lies past the screen's bottom, or in a card
+// shorter than it, has a row cut by that edge.
+TEST_F(ScreenCheckTest, AWheelsRowsCutByTheScreensEdgeOrAnAncestor) {
+  for (const double height : {216.0, 180.0, 120.0, 100.0}) {
+    SCOPED_TRACE(height);
+    auto picker = std::make_shared<DatePicker>(Rect{35, 100, 250, height});
+    picker->setDate(1750000000);
+    page->view()->addSubview(picker);
+    Application::shared().layoutIfNeeded();
+    int above = 0, below = 0;
+    for (const auto& row : picker->pickerView()->shownRows()) {
+      EXPECT_TRUE(picker->pickerView()->bounds().contains(row.frame)) << row.title;
+      above = std::max(above, -row.offset);
+      below = std::max(below, row.offset);
+    }
+    EXPECT_EQ(above, below);
+    EXPECT_GE(below, 1) << "no neighbour shown";
+    auto findings = check();
+    EXPECT_EQ(count(findings, ScreenFault::TextCut), 0) << all(findings);
+    picker->removeFromSuperview();
+  }
+
+  const double h = Screen::main().bounds().height();
+  auto low = std::make_shared<DatePicker>(Rect{35, h - 150, 250, 180});
+  low->setDate(1750000000);
+  page->view()->addSubview(low);
+  auto findings = check();
+  ASSERT_EQ(count(findings, ScreenFault::TextCut), 1) << all(findings);
+  EXPECT_NE(findings[0].detail.find("screen's edge"), std::string::npos) << findings[0].detail;
+  low->removeFromSuperview();
+
+  auto card = std::make_shared<View>(Rect{35, 100, 250, 120});
+  card->setClipsToBounds(true);
+  auto tall = std::make_shared<DatePicker>(Rect{0, 0, 250, 180});
+  tall->setDate(1750000000);
+  card->addSubview(tall);
+  page->view()->addSubview(card);
+  findings = check();
+  ASSERT_EQ(count(findings, ScreenFault::TextCut), 1) << all(findings);
+  EXPECT_NE(findings[0].detail.find("bounds of"), std::string::npos) << findings[0].detail;
 }
 
 // A bar drawn over part of a text, and two texts printed over each other.
