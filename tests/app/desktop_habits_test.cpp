@@ -14,6 +14,9 @@
 #include "platform/render/discard_question.h"
 #include "platform/render/host_input.h"
 #include "platform/ui/action_sheet.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/alert_window.h"
+#include "platform/ui/application.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/pasteboard.h"
 #include "platform/ui/text_field.h"
@@ -158,6 +161,19 @@ TEST_F(DesktopHabits, LeftRightAndASidewaysWheelMoveAlongTheStripClicked) {
     ASSERT_FALSE(bodies.empty());
     EXPECT_EQ(bodies.back().value("typeId", ""), std::to_string(step.tab));
   }
+  // An alert in front takes the keys and the wheel: the strip behind it
+  // stays where it is.
+  auto alert = std::make_shared<platform::ui::AlertView>(
+      "", "网络异常", std::weak_ptr<platform::ui::AlertViewDelegate>{}, "确定");
+  alert->show();
+  driver.settle();
+  desk.key(HostKey::Right);
+  desk.wheel(middleOf(tabs), 1, 0, false);
+  settleRequests();
+  driver.settle();
+  EXPECT_EQ(tabs.currentIndex(), 1) << "moved behind the alert";
+  platform::ui::Application::shared().alertWindow().dismissAll();
+  driver.settle();
 }
 
 TEST_F(DesktopHabits, ARightClickInAFieldOffersCutCopyAndPaste) {

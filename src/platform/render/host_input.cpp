@@ -454,6 +454,10 @@ void HostInput::back() {
 }
 
 bool HostInput::moveAlongStrip(const std::shared_ptr<ui::View>& view, int by) {
+  // An alert or a panel in front takes the keys and the wheel: the strip
+  // behind it stays where it is (and the key goes nowhere else).
+  auto& app = ui::Application::shared();
+  if (app.hasAlertWindow() && app.alertWindow().frontPanel()) return true;
   auto* strip = dynamic_cast<ui::TabStrip*>(view.get());
   if (!strip || !view->isVisibleOnScreen() || strip->tabCount() <= 0 || by == 0) return false;
   const int current = strip->currentTab();
