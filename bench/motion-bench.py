@@ -8,7 +8,7 @@ the application's size) and agentapp in a window, signed in against
 agentsim by a script that then drives, a second apart: a tab switch and back,
 the push of the customer book, a back pop, the 性别 pop-up list of the new
 customer form and its close, the birthday's date picker and its close, and
-the premium trial's result card. Every present of a frame is timed by a
+the premium trial's result card and its close. Every present of a frame is timed by a
 preloaded library (present_timer), with the presenting thread's CPU time.
 
 An animation's frames are the run of presents that follows its tap (a
@@ -45,6 +45,30 @@ CPU_GOAL_RATIO = 2.0
 FIRST_FRAME_GOAL_MS = 1000 / 60 + 1
 RUN_GAP_S = 0.1
 
+# The premium trial of a product whose form is filled in by its texts (the
+# age and the amount typed, a pick list for each of the other three), so
+# that a tap on "测算" brings the result card.
+TRIAL = '{"productId":30412,"productName":"安康终身重大疾病保险"}'
+TRIAL_FILLED = """expect 请选择缴费期间
+type 18~60岁 30
+type 请输入保额 100000
+tap 请选择
+expect 女
+wait 0.5
+tap 男
+wait 0.5
+tap 请选择保障期间
+expect 至105岁
+wait 0.5
+tap 30年
+wait 0.5
+tap 请选择缴费期间
+expect 20年交
+wait 0.5
+tap 20年交
+expect 20年交
+wait 1.5"""
+
 # (name, commands before the tap, the tap); the window rests in between.
 STEPS = [
     ("tab switch", "", "tap-outlet tabButton2"),
@@ -56,7 +80,11 @@ STEPS = [
     ("pop-up close", "", "tap 男"),
     ("date picker", "", "tap 生日(必填)"),
     ("date picker close", "", "tap-at 160 100"),
+    ("result card", "open KXCalculationViewController " + TRIAL + "\n" + TRIAL_FILLED, "tap 测算"),
+    ("result card close", "expect 测算结果\nwait 1", "tap-at 4 70"),
 ]
+# The script's last check: the result card has gone.
+LAST_CHECK = "absent 测算结果"
 
 
 def script():
@@ -67,7 +95,7 @@ def script():
         if before:
             lines.append(before)
         lines += [f"snapshot tap-{number}", tap, "wait 1.5"]
-    lines.append("quit")
+    lines += [LAST_CHECK, "quit"]
     return "\n".join(lines) + "\n"
 
 
