@@ -21,7 +21,8 @@ goals, in the medians of the rounds: 95% of the gaps on time (or, on a
 machine so loaded that the bare program's own slides miss that, no fewer
 than the bare program's share in the same rounds), CPU a frame within 2
 times the bare program's in the same round, the first frame within a frame
-of the tap (and the wait's millisecond). The run ends non-zero, saying which
+of the tap (and the wait's millisecond), except where the animation waits
+for the server's answer to the tap (the result card). The run ends non-zero, saying which
 missed, when one is.
 
   bench/motion-bench.py BUILD [ROUNDS]    (BUILD: a release build with
@@ -85,6 +86,10 @@ STEPS = [
 ]
 # The script's last check: the result card has gone.
 LAST_CHECK = "absent 测算结果"
+# Animations brought by the server's answer to the tap: their first frame
+# comes after the request's round trip, shown beside the others but not held
+# to a frame from the tap.
+ANSWERED = {"result card"}
 
 
 def script():
@@ -253,7 +258,8 @@ def report(results, rounds):
         on_time = median_of(rows, "on_time")
         first = median_of(rows, "first")
         print(f"{name:28} {median_of(rows, 'frames'):6.0f} {median_of(rows, 'gap'):8.1f} ms "
-              f"{on_time:8.0%} {median_of(rows, 'cpu'):7.2f} ms {ratio:6.2f} {first:5.1f} ms")
+              f"{on_time:8.0%} {median_of(rows, 'cpu'):7.2f} ms {ratio:6.2f} {first:5.1f} ms"
+              + (" (with the answer's round trip)" if name in ANSWERED else ""))
         if median_of(rows, "frames") < 3:
             continue  # no animation: a change drawn once
         if on_time < share_goal:
@@ -261,7 +267,7 @@ def report(results, rounds):
         if ratio > CPU_GOAL_RATIO:
             missed.append(f"{name}: CPU a frame {ratio:.2f} times the bare program's "
                           f"(goal {CPU_GOAL_RATIO})")
-        if first > FIRST_FRAME_GOAL_MS:
+        if first > FIRST_FRAME_GOAL_MS and name not in ANSWERED:
             missed.append(f"{name}: first frame {first:.1f} ms after the tap "
                           f"(goal {FIRST_FRAME_GOAL_MS:.1f})")
     if missed:
