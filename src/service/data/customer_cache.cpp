@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string_view>
 
 #include "platform/foundation/app_paths.h"
@@ -121,6 +123,15 @@ struct KeptConnection {
 };
 thread_local KeptConnection gKept;
 
+// The cache file this process opened last, on any thread.
+struct OpenedFile {
+  std::filesystem::path file;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+std::mutex gOpening;
+std::optional<OpenedFile> gLastOpened;
+
 void dropKept() {
   if (gKept.process != ::getpid()) (void)gKept.db.release();
   gKept = {};
@@ -178,6 +189,16 @@ DataBaseSharedInstance::CacheOpen DataBaseSharedInstance::openCache(bool makeMis
     }
     return {gKept.db.get(), false};
   }
+  // One opening at a time: a log of writes left by a file this process had
+  // open, which something has since removed or put another in the place of,
+  // is that file's, and goes before SQLite reads its pages into the new one.
+  std::lock_guard opening(gOpening);
+  if (gLastOpened && gLastOpened->file == file &&
+      (!existed || gLastOpened->device != st.st_dev || gLastOpened->inode != st.st_ino)) {
+    std::error_code ignored;
+    for (const char* ending : {"-wal", "-shm"})
+      std::filesystem::remove(file.string() + ending, ignored);
+  }
   auto db = SqliteDatabase::open(file, true);
   if (!db) return {};
   if (!existed) platform::log("create sqlitefile success");
@@ -192,6 +213,7 @@ DataBaseSharedInstance::CacheOpen DataBaseSharedInstance::openCache(bool makeMis
   const auto opened =
       platform::openLocalFile(file, platform::LocalAccess::kRead, platform::kMaxDatabaseBytes);
   if (opened.opened() && ::fstat(opened.fd.get(), &made) == 0) {
+    gLastOpened = {.file = file, .device = made.st_dev, .inode = made.st_ino};
     gKept = {.file = file,
              .device = made.st_dev,
              .inode = made.st_ino,

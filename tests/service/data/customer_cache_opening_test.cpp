@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -259,6 +261,36 @@ TEST_F(CustomerCacheOpening, AThreadOpensTheCacheOnceAndAReadNeverWaitsForAWrite
   ASSERT_TRUE(store.replaceContent({customer(4, "赵六")}, kOld));
   EXPECT_EQ(ids(store.getContentDataBaseIndex(kOld)), std::vector<int64_t>{4});
   EXPECT_EQ(opened.count, 4) << "the outside writer's, and the new file's";
+
+  // Bytes of something else put in its place while its log of writes is
+  // there (another thread's connection keeps it): the log was the old
+  // file's, and lends the new one none of its pages.
+  std::mutex held;
+  std::condition_variable turn;
+  int step = 0;
+  std::thread other([&] {
+    EXPECT_EQ(ids(store.getContentDataBaseIndex(kOld)), std::vector<int64_t>{4});
+    std::unique_lock lock(held);
+    step = 1;
+    turn.notify_all();
+    turn.wait(lock, [&] { return step == 2; });
+  });
+  {
+    std::unique_lock lock(held);
+    turn.wait(lock, [&] { return step == 1; });
+  }
+  ASSERT_TRUE(std::filesystem::exists(cacheFile().string() + "-wal"));
+  std::filesystem::remove(cacheFile());
+  std::ofstream(cacheFile(), std::ios::binary) << std::string(8192, 'x');
+  const auto damaged = store.readContent(kOld);
+  EXPECT_TRUE(damaged.customers.empty());
+  EXPECT_EQ(damaged.failure, DataBaseSharedInstance::CacheFailure::kUnreadable);
+  {
+    std::lock_guard lock(held);
+    step = 2;
+  }
+  turn.notify_all();
+  other.join();
 }
 
 }  // namespace customer_cache_opening_test
