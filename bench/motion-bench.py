@@ -8,7 +8,7 @@ the application's size) and agentapp in a window, signed in against
 agentsim by a script that then drives, a second apart: a tab switch and back,
 the push of the customer book, a back pop, the 性别 pop-up list of the new
 customer form and its close, the birthday's date picker and its close, and
-the premium trial's result card. Every present of a frame is timed by a
+the premium trial's result card and its close. Every present of a frame is timed by a
 preloaded library (present_timer), with the presenting thread's CPU time.
 
 An animation's frames are the run of presents that follows its tap (a
@@ -21,7 +21,8 @@ goals, in the medians of the rounds: 95% of the gaps on time (or, on a
 machine so loaded that the bare program's own slides miss that, no fewer
 than the bare program's share in the same rounds), CPU a frame within 2
 times the bare program's in the same round, the first frame within a frame
-of the tap (and the wait's millisecond). The run ends non-zero, saying which
+of the tap (and the wait's millisecond), except where the animation waits
+for the server's answer to the tap (the result card). The run ends non-zero, saying which
 missed, when one is.
 
   bench/motion-bench.py BUILD [ROUNDS]    (BUILD: a release build with
@@ -45,6 +46,30 @@ CPU_GOAL_RATIO = 2.0
 FIRST_FRAME_GOAL_MS = 1000 / 60 + 1
 RUN_GAP_S = 0.1
 
+# The premium trial of a product whose form is filled in by its texts (the
+# age and the amount typed, a pick list for each of the other three), so
+# that a tap on "测算" brings the result card.
+TRIAL = '{"productId":30412,"productName":"安康终身重大疾病保险"}'
+TRIAL_FILLED = """expect 请选择缴费期间
+type 18~60岁 30
+type 请输入保额 100000
+tap 请选择
+expect 女
+wait 0.5
+tap 男
+wait 0.5
+tap 请选择保障期间
+expect 至105岁
+wait 0.5
+tap 30年
+wait 0.5
+tap 请选择缴费期间
+expect 20年交
+wait 0.5
+tap 20年交
+expect 20年交
+wait 1.5"""
+
 # (name, commands before the tap, the tap); the window rests in between.
 STEPS = [
     ("tab switch", "", "tap-outlet tabButton2"),
@@ -56,7 +81,15 @@ STEPS = [
     ("pop-up close", "", "tap 男"),
     ("date picker", "", "tap 生日(必填)"),
     ("date picker close", "", "tap-at 160 100"),
+    ("result card", "open KXCalculationViewController " + TRIAL + "\n" + TRIAL_FILLED, "tap 测算"),
+    ("result card close", "expect 测算结果\nwait 1", "tap-at 4 70"),
 ]
+# The script's last check: the result card has gone.
+LAST_CHECK = "absent 测算结果"
+# Animations brought by the server's answer to the tap: their first frame
+# comes after the request's round trip, shown beside the others but not held
+# to a frame from the tap.
+ANSWERED = {"result card"}
 
 
 def script():
@@ -67,7 +100,7 @@ def script():
         if before:
             lines.append(before)
         lines += [f"snapshot tap-{number}", tap, "wait 1.5"]
-    lines.append("quit")
+    lines += [LAST_CHECK, "quit"]
     return "\n".join(lines) + "\n"
 
 
@@ -225,7 +258,8 @@ def report(results, rounds):
         on_time = median_of(rows, "on_time")
         first = median_of(rows, "first")
         print(f"{name:28} {median_of(rows, 'frames'):6.0f} {median_of(rows, 'gap'):8.1f} ms "
-              f"{on_time:8.0%} {median_of(rows, 'cpu'):7.2f} ms {ratio:6.2f} {first:5.1f} ms")
+              f"{on_time:8.0%} {median_of(rows, 'cpu'):7.2f} ms {ratio:6.2f} {first:5.1f} ms"
+              + (" (with the answer's round trip)" if name in ANSWERED else ""))
         if median_of(rows, "frames") < 3:
             continue  # no animation: a change drawn once
         if on_time < share_goal:
@@ -233,7 +267,7 @@ def report(results, rounds):
         if ratio > CPU_GOAL_RATIO:
             missed.append(f"{name}: CPU a frame {ratio:.2f} times the bare program's "
                           f"(goal {CPU_GOAL_RATIO})")
-        if first > FIRST_FRAME_GOAL_MS:
+        if first > FIRST_FRAME_GOAL_MS and name not in ANSWERED:
             missed.append(f"{name}: first frame {first:.1f} ms after the tap "
                           f"(goal {FIRST_FRAME_GOAL_MS:.1f})")
     if missed:

@@ -9,6 +9,7 @@
 #include "kit/field_rules.h"
 #include "kit/keyboard_rule.h"
 #include "kit/weak_action.h"
+#include "platform/foundation/civil_time.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/font.h"
@@ -62,6 +63,9 @@ std::string strippedPhone(const std::string& phone) {
 
 void Revision_AddCustomerController::viewDidLoad() {
   UINavigationExtends::viewDidLoad();
+  // The birthday's picker reads the calendar: loaded while the form is
+  // filled in, not on the tap that brings the picker.
+  platform::prepareCalendar();
   setTitle("新增客户");
   const double width = platform::ui::Screen::main().bounds().width();
   const double below = belowBarHeight();

@@ -410,6 +410,12 @@ TEST_F(AddCustomerTest, ARefusedOrLostAddSaysWhyKeepsTheEntriesAndTheImportStore
 
 // A value longer than its row, such as a long address, keeps clear of its
 // caption ("地址") rather than running up against it; so does every row's.
+// The birthday's picker reads the calendar: the form asks for it as it
+// opens, so the tap that brings the picker does not load the library.
+TEST_F(AddCustomerTest, TheFormAsksForTheCalendarAsItOpens) {
+  EXPECT_TRUE(platform::calendarPrepared());
+}
+
 TEST_F(AddCustomerTest, ALongValueKeepsClearOfItsCaption) {
   auto address =
       std::dynamic_pointer_cast<CommonCell>(form->myTable()->cellForRowAtIndexPath({0, 3}));

@@ -1,7 +1,9 @@
 #include "platform/foundation/civil_time.h"
 
+#include <atomic>
 #include <ctime>
 
+#include "platform/foundation/background.h"
 #include "platform/foundation/calendar_engine.h"
 #include "platform/foundation/plugin.h"
 
@@ -66,6 +68,22 @@ std::string monthName(int month, const std::string& locale) {
   auto* engine = calendar();
   std::string name = engine ? engine->monthName(month, locale) : std::string();
   return name.empty() ? std::to_string(month) : name;
+}
+
+namespace {
+std::atomic<bool> gCalendarPrepared{false};
+}  // namespace
+
+void prepareCalendar() {
+  if (gCalendarPrepared.exchange(true)) return;
+  runInBackground([] {
+    if (processEnding()) return;
+    if (auto* engine = calendar()) engine->civilTime(0, "");
+  });
+}
+
+bool calendarPrepared() {
+  return gCalendarPrepared.load();
 }
 
 }  // namespace platform

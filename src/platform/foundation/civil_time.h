@@ -28,4 +28,12 @@ std::string monthName(int month, const std::string& locale);
 // Whether the locale writes dates year first (Chinese, Japanese, Korean).
 bool localeWritesYearFirst(const std::string& locale);
 
+// Loads the calendar and reads the device's zone once on a background
+// thread, ahead of a date to be shown: a screen that may show one (a form
+// with a date row) asks as it opens, so that the tap that brings its date
+// picker does not wait for the library. Once a process; any thread.
+void prepareCalendar();
+// Whether prepareCalendar() has been asked for in this process.
+bool calendarPrepared();
+
 }  // namespace platform

@@ -1,8 +1,12 @@
 // The customer cache of DataBaseSharedInstance.
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string_view>
 
 #include "platform/foundation/app_paths.h"
@@ -102,37 +106,126 @@ std::filesystem::path cacheFile() {
 
 }  // namespace
 
+namespace {
+
+// The cache's connection of the calling thread, opened and set up once and
+// kept from one call to the next, as long as the file in the cache's place
+// is the one it opened and the tables are as it left them. A process made by
+// a fork leaves its parent's connection alone (closing it would end the
+// parent's log of writes) and opens its own.
+struct KeptConnection {
+  std::filesystem::path file;
+  dev_t device = 0;
+  ino_t inode = 0;
+  pid_t process = 0;
+  int64_t schema = -1;  // the tables' version its set-up left
+  std::unique_ptr<SqliteDatabase> db;
+};
+thread_local KeptConnection gKept;
+
+// The cache file this process opened last, on any thread.
+struct OpenedFile {
+  std::filesystem::path file;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+std::mutex gOpening;
+std::optional<OpenedFile> gLastOpened;
+
+void dropKept() {
+  if (gKept.process != ::getpid()) (void)gKept.db.release();
+  gKept = {};
+}
+
+int64_t schemaVersion(SqliteDatabase& db) {
+  auto version = db.prepare("pragma schema_version");
+  return version && version->step() == SQLITE_ROW ? version->columnInt64(0) : -1;
+}
+
+// The tables, their columns and the keys' index, made where missing.
+void setUpTables(SqliteDatabase& db, bool existed) {
+  for (std::string_view table : {"oldCustomersForm", "prospectivesForm"}) {
+    bool created = db.execute("create table if not exists " + std::string(table) +
+                              "(customerId long,name text,gender text,certiType text,"
+                              "certiCode text,birthday text,pinY text,mobile text)");
+    if (!existed) {
+      platform::log("create " + std::string(table) + (created ? " success..." : " fail....."));
+    } else {
+      addMissingColumn(db, table, "pinY");
+      addMissingColumn(db, table, "mobile");
+    }
+    // The book reads its rows in the order of their keys, a window at a time.
+    db.execute("create index if not exists " + std::string(table) + "Key on " + std::string(table) +
+               "(pinY)");
+  }
+  db.execute(std::string("create table if not exists ") + kPackedTable +
+             "(form text primary key,rowsCount integer,packed blob)");
+}
+
+}  // namespace
+
 DataBaseSharedInstance::CacheOpen DataBaseSharedInstance::openCache(bool makeMissing) {
   const auto file = cacheFile();
   const auto there =
       platform::openLocalFile(file, platform::LocalAccess::kRead, platform::kMaxDatabaseBytes);
+  struct stat st {};
+  const bool existed = there.opened() && ::fstat(there.fd.get(), &st) == 0;
+  if (gKept.db && (!existed || gKept.process != ::getpid() || gKept.file != file ||
+                   gKept.device != st.st_dev || gKept.inode != st.st_ino))
+    dropKept();
   if (there.missing && !makeMissing) return {nullptr, true};
   // Something in its place that is no database is left: refused (logged).
   if (!there.opened() && !there.missing) return {};
-  const bool existed = there.opened();
+  if (gKept.db) {
+    // What lies beside it is checked as at an opening.
+    if (!SqliteDatabase::companionsFit(file)) {
+      dropKept();
+      return {};
+    }
+    // Changed by something else since: set up again.
+    if (schemaVersion(*gKept.db) != gKept.schema) {
+      setUpTables(*gKept.db, true);
+      gKept.schema = schemaVersion(*gKept.db);
+    }
+    return {gKept.db.get(), false};
+  }
+  // One opening at a time: a log of writes left by a file this process had
+  // open, which something has since removed or put another in the place of,
+  // is that file's, and goes before SQLite reads its pages into the new one.
+  std::lock_guard opening(gOpening);
+  if (gLastOpened && gLastOpened->file == file &&
+      (!existed || gLastOpened->device != st.st_dev || gLastOpened->inode != st.st_ino)) {
+    std::error_code ignored;
+    for (const char* ending : {"-wal", "-shm"})
+      std::filesystem::remove(file.string() + ending, ignored);
+  }
   auto db = SqliteDatabase::open(file, true);
   if (!db) return {};
   if (!existed) platform::log("create sqlitefile success");
-  for (std::string_view table : {"oldCustomersForm", "prospectivesForm"}) {
-    bool created = db->execute("create table if not exists " + std::string(table) +
-                               "(customerId long,name text,gender text,certiType text,"
-                               "certiCode text,birthday text,pinY text,mobile text)");
-    if (!existed) {
-      platform::log("create " + std::string(table) + (created ? " success..." : " fail....."));
-    } else {
-      addMissingColumn(*db, table, "pinY");
-      addMissingColumn(*db, table, "mobile");
-    }
-    // The book reads its rows in the order of their keys, a window at a time.
-    db->execute("create index if not exists " + std::string(table) + "Key on " +
-                std::string(table) + "(pinY)");
+  // Its log of writes beside it: a read never waits for a write on another
+  // thread (the book's answer cached while the book is read), and a write
+  // commits without waiting for the disk (a cache lost with the power is
+  // asked for again).
+  db->execute("pragma journal_mode=wal");
+  db->execute("pragma synchronous=normal");
+  setUpTables(*db, existed);
+  struct stat made {};
+  const auto opened =
+      platform::openLocalFile(file, platform::LocalAccess::kRead, platform::kMaxDatabaseBytes);
+  if (opened.opened() && ::fstat(opened.fd.get(), &made) == 0) {
+    gLastOpened = {.file = file, .device = made.st_dev, .inode = made.st_ino};
+    gKept = {.file = file,
+             .device = made.st_dev,
+             .inode = made.st_ino,
+             .process = ::getpid(),
+             .schema = schemaVersion(*db),
+             .db = std::move(db)};
+    return {gKept.db.get(), false};
   }
-  db->execute(std::string("create table if not exists ") + kPackedTable +
-              "(form text primary key,rowsCount integer,packed blob)");
-  return {std::move(db), false};
+  return {};
 }
 
-std::unique_ptr<SqliteDatabase> DataBaseSharedInstance::openDataBase() {
+SqliteDatabase* DataBaseSharedInstance::openDataBase() {
   return openCache(true).db;
 }
 
@@ -231,8 +324,7 @@ namespace {
 // Reads the rows of a flag's table, in table order, with each of the
 // columns; false when the table cannot be read.
 template <class Row>
-bool readCacheRows(std::unique_ptr<SqliteDatabase> db, int flag, std::string_view columns,
-                   Row&& row) {
+bool readCacheRows(SqliteDatabase* db, int flag, std::string_view columns, Row&& row) {
   auto table = tableFor(flag);
   if (!table || !db) return false;
   auto select = db->prepare("select " + std::string(columns) + " from " + std::string(*table));
@@ -274,8 +366,7 @@ DataBaseSharedInstance::CacheRead DataBaseSharedInstance::readContent(int flag) 
     if (!missing) read.failure = CacheFailure::kUnopened;
     return read;
   }
-  if (!readCacheRows(std::move(db), flag,
-                     "customerId,name,pinY,gender,certiType,certiCode,birthday,mobile",
+  if (!readCacheRows(db, flag, "customerId,name,pinY,gender,certiType,certiCode,birthday,mobile",
                      [&](const SqliteStatement& select) {
                        auto customer = Old_Prospective_CuModel::model();
                        readListColumns(*customer, select);
@@ -299,7 +390,7 @@ ModelList<Old_Prospective_CuModel> DataBaseSharedInstance::getListContentDataBas
     gRows.read += packed->size();
     return std::move(*packed);
   }
-  readCacheRows(std::move(db), flag, "customerId,name,pinY", [&](const SqliteStatement& select) {
+  readCacheRows(db, flag, "customerId,name,pinY", [&](const SqliteStatement& select) {
     auto customer = Old_Prospective_CuModel::model();
     readListColumns(*customer, select);
     customers.push_back(std::move(customer));
@@ -318,7 +409,7 @@ bool DataBaseSharedInstance::fillContent(const ModelList<Old_Prospective_CuModel
   if (missing) return list.empty();
   size_t row = 0;
   bool overlong = false;
-  bool read = readCacheRows(std::move(db), flag, "gender,certiType,certiCode,birthday,mobile",
+  bool read = readCacheRows(db, flag, "gender,certiType,certiCode,birthday,mobile",
                             [&](const SqliteStatement& select) {
                               if (row == list.size()) {
                                 overlong = true;

@@ -20,8 +20,8 @@ using ModelList = std::vector<std::shared_ptr<T>>;
 // "Documents/mydataBase.sqlite3", and the readers of the read-only reference
 // databases "dorv.db" and "dorv_top_job.db". One object for the process;
 // used on the main thread, except the customer cache, which any thread may
-// read and write (each call opens its own connection, and SQLite's locks
-// order them).
+// read and write (each thread through a connection of its own, and SQLite's
+// locks order the writes; a read never waits for a write).
 class DataBaseSharedInstance {
  public:
   // Flags of the two cached lists.
@@ -137,13 +137,14 @@ class DataBaseSharedInstance {
 
  private:
   DataBaseSharedInstance() = default;
-  // How a read finds the cache file.
+  // How a read finds the cache file: the calling thread's connection, kept
+  // for its next call.
   struct CacheOpen {
-    std::unique_ptr<SqliteDatabase> db;
+    SqliteDatabase* db = nullptr;
     bool missing = false;  // no file yet: nothing cached, nothing wrong
   };
   // Opens the cache file (made when missing, with both tables).
-  std::unique_ptr<SqliteDatabase> openDataBase();
+  SqliteDatabase* openDataBase();
   // Opens it to read: a missing file is left missing, since making it
   // syncs the disk, which the screen reading it would wait for.
   CacheOpen openToRead();

@@ -80,12 +80,7 @@ bool fitForSqlite(const std::filesystem::path& file, int flags) {
   if ((flags & SQLITE_OPEN_READWRITE) && ::fstat(opened.fd.get(), &st) == 0 &&
       (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
     ::fchmod(opened.fd.get(), st.st_mode & 0700);
-  for (const char* ending : kCompanionEndings) {
-    const auto companion = platform::openLocalFile(
-        file.string() + ending, platform::LocalAccess::kRead, platform::kMaxDatabaseBytes);
-    if (!companion.opened() && !companion.missing) return false;
-  }
-  return true;
+  return SqliteDatabase::companionsFit(file);
 }
 
 // SQL names files too: ATTACH opens (or makes) a database by its name, and
@@ -96,6 +91,15 @@ int refuseAttach(void*, int action, const char*, const char*, const char*, const
 }
 
 }  // namespace
+
+bool SqliteDatabase::companionsFit(const std::filesystem::path& file) {
+  for (const char* ending : kCompanionEndings) {
+    const auto companion = platform::openLocalFile(
+        file.string() + ending, platform::LocalAccess::kRead, platform::kMaxDatabaseBytes);
+    if (!companion.opened() && !companion.missing) return false;
+  }
+  return true;
+}
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::openWithFlags(const std::filesystem::path& file,
                                                               int flags) {

@@ -47,6 +47,10 @@ class SqliteDatabase {
   // No database when it cannot be opened.
   static std::unique_ptr<SqliteDatabase> open(const std::filesystem::path& file, bool create);
   static std::unique_ptr<SqliteDatabase> openReadOnly(const std::filesystem::path& file);
+  // Whether what lies beside the file under the names SQLite keeps its
+  // journal, log and shared memory in is a regular file, or nothing: an
+  // open connection checks it again before it is used anew.
+  static bool companionsFit(const std::filesystem::path& file);
   ~SqliteDatabase();
   SqliteDatabase(const SqliteDatabase&) = delete;
   SqliteDatabase& operator=(const SqliteDatabase&) = delete;

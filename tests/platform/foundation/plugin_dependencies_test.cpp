@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string>
 
+#include "platform/foundation/background.h"
+#include "platform/foundation/civil_time.h"
 #include "platform/foundation/plugin.h"
 
 namespace fs = std::filesystem;
@@ -106,4 +108,29 @@ TEST(PluginDependencies, ALibraryThatLoadsOnlyBesideAnotherComesWithThePlugIn) {
   }
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry(), 42);
+}
+
+// A form with a date row asks for the calendar as it opens: the plug-in is
+// loaded on a background thread, once however often it is asked for, and
+// the calling thread goes on. In a process of its own, where nothing has
+// loaded it yet.
+TEST(PluginDependencies, TheCalendarIsLoadedAheadOnABackgroundThread) {
+  const fs::path plugin = platform::pluginFolder() / "libagent_calendar.so";
+  ASSERT_TRUE(fs::exists(plugin)) << plugin;
+  const auto loaded = [&plugin] {
+    void* handle = ::dlopen(plugin.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle) ::dlclose(handle);
+    return handle != nullptr;
+  };
+  EXPECT_EXIT(
+      {
+        if (loaded() || platform::calendarPrepared()) std::_Exit(2);
+        platform::prepareCalendar();
+        platform::prepareCalendar();
+        if (!platform::calendarPrepared()) std::_Exit(3);
+        if (!platform::waitForBackgroundThreads(30)) std::_Exit(4);
+        if (!loaded()) std::_Exit(5);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }

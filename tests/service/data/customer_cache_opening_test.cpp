@@ -7,9 +7,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/app_paths.h"
@@ -119,6 +123,8 @@ TEST_F(CustomerCacheOpening, WhatCannotBeOpenedAsTheCacheReadsAsNone) {
     const std::filesystem::path place = cacheFile().string() + row.other;
     if (row.folder) {
       ASSERT_TRUE(store.replaceContent({customer(1, "张三")}, kOld));
+      // The log of writes is there while the store's connection is open.
+      std::filesystem::remove(place);
       std::filesystem::create_directories(place);
     } else {
       std::filesystem::create_directories(place.parent_path());
@@ -204,6 +210,87 @@ TEST_F(CustomerCacheOpening, AListOfNoTableIsNeitherReadNorWritten) {
   EXPECT_TRUE(store.getListContentDataBaseIndex(kNoTable).empty());
   EXPECT_EQ(ids(store.getContentDataBaseIndex(kOld)), std::vector<int64_t>{1});
   EXPECT_TRUE(store.getContentDataBaseIndex(DataBaseSharedInstance::kProspectiveCustomers).empty());
+}
+
+// Connections opened from here on, counted while it lasts.
+struct OpenedConnections {
+  static inline std::atomic<int> count{0};
+  static int counted(sqlite3*, const char**, const sqlite3_api_routines*) {
+    ++count;
+    return SQLITE_OK;
+  }
+  OpenedConnections() {
+    count = 0;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(counted));
+  }
+  ~OpenedConnections() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(counted)); }
+};
+
+// The book reads the cache on the main thread while its answer is written
+// on another. A thread opens and sets up the cache once and keeps it for
+// its reads and writes (until the file in its place is another); a read
+// takes the list as it was while a write is under way, even one holding
+// the file for itself, rather than waiting for it to end.
+TEST_F(CustomerCacheOpening, AThreadOpensTheCacheOnceAndAReadNeverWaitsForAWrite) {
+  OpenedConnections opened;
+  ASSERT_TRUE(store.replaceContent({customer(1, "张三")}, kOld));
+  ASSERT_EQ(ids(store.getContentDataBaseIndex(kOld)), std::vector<int64_t>{1});
+  const auto outline = store.readBookOutline();
+  EXPECT_EQ(store.readBookRows(outline, 0, 5).size(), 1u);
+  ASSERT_TRUE(store.replaceContent({customer(2, "李四")}, kOld));
+  EXPECT_EQ(opened.count, 1) << "opened and set up again by a call";
+
+  // A write of another thread, held open with the file taken for itself.
+  std::thread([&] { EXPECT_TRUE(store.replaceContent({customer(3, "王五")}, kOld)); }).join();
+  EXPECT_EQ(opened.count, 2) << "the other thread's own connection";
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(cacheFile().c_str(), &writer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer, "begin exclusive; delete from oldCustomersForm", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  const auto read = store.readContent(kOld);
+  EXPECT_EQ(read.failure, DataBaseSharedInstance::CacheFailure::kNone);
+  EXPECT_EQ(ids(read.customers), std::vector<int64_t>{3}) << "the list before the write";
+  EXPECT_EQ(store.readBookOutline().rows, 1u);
+  sqlite3_exec(writer, "commit", nullptr, nullptr, nullptr);
+  sqlite3_close(writer);
+  EXPECT_TRUE(store.getContentDataBaseIndex(kOld).empty()) << "the write, once it ended";
+
+  // Another file in its place is opened anew.
+  SetUp();
+  ASSERT_TRUE(store.replaceContent({customer(4, "赵六")}, kOld));
+  EXPECT_EQ(ids(store.getContentDataBaseIndex(kOld)), std::vector<int64_t>{4});
+  EXPECT_EQ(opened.count, 4) << "the outside writer's, and the new file's";
+
+  // Bytes of something else put in its place while its log of writes is
+  // there (another thread's connection keeps it): the log was the old
+  // file's, and lends the new one none of its pages.
+  std::mutex held;
+  std::condition_variable turn;
+  int step = 0;
+  std::thread other([&] {
+    EXPECT_EQ(ids(store.getContentDataBaseIndex(kOld)), std::vector<int64_t>{4});
+    std::unique_lock lock(held);
+    step = 1;
+    turn.notify_all();
+    turn.wait(lock, [&] { return step == 2; });
+  });
+  {
+    std::unique_lock lock(held);
+    turn.wait(lock, [&] { return step == 1; });
+  }
+  ASSERT_TRUE(std::filesystem::exists(cacheFile().string() + "-wal"));
+  std::filesystem::remove(cacheFile());
+  std::ofstream(cacheFile(), std::ios::binary) << std::string(8192, 'x');
+  const auto damaged = store.readContent(kOld);
+  EXPECT_TRUE(damaged.customers.empty());
+  EXPECT_EQ(damaged.failure, DataBaseSharedInstance::CacheFailure::kUnreadable);
+  {
+    std::lock_guard lock(held);
+    step = 2;
+  }
+  turn.notify_all();
+  other.join();
 }
 
 }  // namespace customer_cache_opening_test

@@ -275,8 +275,9 @@ TEST_F(CustomerCache, TheListIsReadPackedOnlyWhileItMatchesItsRows) {
 namespace {
 
 // The SQLite engine's steps (its program's instructions) that the store's
-// connections take while fn runs: the work a read costs, whatever the
-// machine's speed.
+// connection takes while a call runs: the work a read costs, whatever the
+// machine's speed. The store keeps its connection, so the cache is made
+// anew, its connection with it, once the counter is there.
 std::atomic<long> engineSteps{0};
 int countStep(void*) {
   ++engineSteps;
@@ -286,27 +287,35 @@ int countSteps(sqlite3* db, const char**, const sqlite3_api_routines*) {
   sqlite3_progress_handler(db, 1, countStep, nullptr);
   return SQLITE_OK;
 }
-template <class F>
-long stepsOf(F fn) {
-  engineSteps = 0;
-  sqlite3_auto_extension(reinterpret_cast<void (*)()>(countSteps));
-  fn();
-  sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(countSteps));
-  return engineSteps;
-}
+struct EngineSteps {
+  EngineSteps() {
+    const auto file = platform::AppPaths::shared().documentsDir() / "mydataBase.sqlite3";
+    for (const char* ending : {"", "-journal", "-wal", "-shm"})
+      std::filesystem::remove(file.string() + ending);
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(countSteps));
+  }
+  ~EngineSteps() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(countSteps)); }
+  template <class F>
+  long of(F fn) {
+    engineSteps = 0;
+    fn();
+    return engineSteps;
+  }
+};
 
 }  // namespace
 
 // A long list kept packed opens on one read of it: a small part of the
 // engine's work of reading it row by row, for the same list.
 TEST_F(CustomerCache, ALongListKeptPackedOpensOnOneReadOfIt) {
+  EngineSteps steps;
   ModelList<Old_Prospective_CuModel> list;
   for (int i = 0; i < 2000; ++i) list.push_back(customer(i, "客户" + std::to_string(i)));
   ASSERT_TRUE(store.replaceContent(list, kOld));
   ModelList<Old_Prospective_CuModel> packed, byRows;
-  const long packedSteps = stepsOf([&] { packed = store.getListContentDataBaseIndex(kOld); });
+  const long packedSteps = steps.of([&] { packed = store.getListContentDataBaseIndex(kOld); });
   runOnCacheFile("delete from packedListsForm");
-  const long rowSteps = stepsOf([&] { byRows = store.getListContentDataBaseIndex(kOld); });
+  const long rowSteps = steps.of([&] { byRows = store.getListContentDataBaseIndex(kOld); });
   EXPECT_EQ(names(packed), names(byRows));
   EXPECT_EQ(packed.size(), 2000u);
   EXPECT_LT(packedSteps * 10, rowSteps)
