@@ -120,7 +120,8 @@ class BookPickList : public PopoverListPanelDataSource,
   std::optional<BookPerson> shownAt(int row);
   // The rows held in memory: the window read last.
   size_t rowsHeld() const { return window_.size(); }
-  static constexpr size_t kWindowRows = 48;
+  // A window starts at a row the book's outline marks.
+  static constexpr size_t kWindowRows = DataBaseSharedInstance::kBookMarkRows;
   const std::shared_ptr<platform::ui::TextField>& searchField() const { return searchField_; }
   const std::shared_ptr<platform::ui::Label>& noHitL() const { return noHitL_; }
   bool searching() const { return searching_; }

@@ -80,11 +80,24 @@ class DataBaseSharedInstance {
     int flag = 0;       // the list the row is in
     int64_t rowId = 0;  // the row there
   };
+  // A row's place in the book's order: a lettered row by its key, its list
+  // and its row there; another by its list and its row.
+  struct BookKey {
+    bool lettered = true;
+    std::string key;  // a lettered row's pinY
+    int flag = 0;
+    int64_t rowId = 0;
+  };
+  // A window is read from the place of the row that starts it, never
+  // counted from the book's start: the outline marks every so many rows.
+  static constexpr size_t kBookMarkRows = 48;
   struct BookOutline {
     size_t rows = 0;
     size_t lettered = 0;  // the rows of a key with a letter, first in the order
     // The book's sections: each letter ('#' for the rest) with its first row.
     std::vector<std::pair<char, size_t>> sections;
+    // The places of the rows 0, kBookMarkRows, 2 * kBookMarkRows...
+    std::vector<BookKey> marks;
     CacheFailure failure = CacheFailure::kNone;
   };
   BookOutline readBookOutline();
@@ -93,7 +106,8 @@ class DataBaseSharedInstance {
     std::shared_ptr<Old_Prospective_CuModel> customer;
   };
   // The rows [first, first + count) of the book as outlined, each a new
-  // record; fewer when the book holds fewer (or has changed since).
+  // record, read by key from the mark before them: the same work at any
+  // depth. Fewer when the book holds fewer (or has changed since).
   std::vector<BookEntry> readBookRows(const BookOutline& outline, size_t first, size_t count);
   // One row as a new record; none when it is no longer there.
   std::shared_ptr<Old_Prospective_CuModel> readBookRow(BookRow row);
