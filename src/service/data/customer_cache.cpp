@@ -10,6 +10,7 @@
 #include "platform/foundation/background.h"
 #include "platform/foundation/local_file.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/notification_center.h"
 #include "service/data/data_base_shared_instance.h"
 #include "service/data/packed_list.h"
 #include "service/data/sqlite_database.h"
@@ -93,6 +94,12 @@ std::optional<ModelList<Old_Prospective_CuModel>> readPacked(SqliteDatabase& db,
 
 }  // namespace
 
+void DataBaseSharedInstance::bookChanged() {
+  // Said on the main loop, whichever thread wrote.
+  platform::RunLoop::main().post(
+      [] { platform::NotificationCenter::defaultCenter().post(kBookChangedNotification); });
+}
+
 DataBaseSharedInstance& DataBaseSharedInstance::sharedInstance() {
   // Made once, under the lock of the static's initialisation.
   static DataBaseSharedInstance* store =
@@ -161,6 +168,7 @@ void DataBaseSharedInstance::clearFormAllInfoWith(int flag) {
   ok = ok && db->execute("commit");
   if (db && !ok) db->execute("rollback");
   platform::log(ok ? "delete CustomersForm success......" : "delete CustomersForm fail........");
+  if (ok) bookChanged();
 }
 
 bool DataBaseSharedInstance::insertRows(SqliteDatabase& db,
@@ -207,6 +215,7 @@ void DataBaseSharedInstance::addNewContent(const ModelList<Old_Prospective_CuMod
   dropPacked(*db, *tableFor(flag));
   insertRows(*db, list, flag, false);
   if (inTransaction) db->execute("commit");
+  bookChanged();
 }
 
 bool DataBaseSharedInstance::replaceContent(const ModelList<Old_Prospective_CuModel>& list,
@@ -229,7 +238,10 @@ bool DataBaseSharedInstance::replaceContent(const ModelList<Old_Prospective_CuMo
   }
   bool ok = db->execute("delete from " + std::string(*table)) &&
             insertRows(*db, list, flag, true) && keepPacked(*db, *table, list);
-  if (ok && db->execute("commit")) return true;
+  if (ok && db->execute("commit")) {
+    bookChanged();
+    return true;
+  }
   db->execute("rollback");
   platform::log("replace CustomersForm failed, the cached list is kept");
   return false;

@@ -35,6 +35,11 @@ class DataBaseSharedInstance {
   // mobile number (phone) and the name's sort key pinY travel; a text without value is stored as ""
   // and reads back as "" (pinY as no value, to be made again).
 
+  // Posted (platform::NotificationCenter, on the main loop, whichever
+  // thread wrote) once a write has changed the book: a list replaced, rows
+  // added, a list cleared. What shows the book reads it again.
+  static constexpr const char* kBookChangedNotification = "CustomerBookChanged";
+
   // Deletes every row of the flag's table.
   void clearFormAllInfoWith(int flag);
   // How many times a table has been cleared: a list answered before a
@@ -162,6 +167,7 @@ class DataBaseSharedInstance {
   // syncs the disk, which the screen reading it would wait for.
   CacheOpen openToRead();
   CacheOpen openCache(bool makeMissing);
+  static void bookChanged();
   bool insertRows(SqliteDatabase& db, const ModelList<Old_Prospective_CuModel>& list, int flag,
                   bool stopAtFailure);
 
