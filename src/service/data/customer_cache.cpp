@@ -136,16 +136,85 @@ DataBaseSharedInstance::CacheOpen DataBaseSharedInstance::openCache(bool makeMis
       addMissingColumn(*db, table, "pinY");
       addMissingColumn(*db, table, "mobile");
     }
-    // The book reads its rows in the order of their keys, a window at a
-    // time, and the rest in the order of their rows.
-    db->execute("create index if not exists " + std::string(table) + "Key on " +
-                std::string(table) + "(pinY)");
-    db->execute("create index if not exists " + std::string(table) + "Part on " +
-                std::string(table) + "(" + kPartOfBook + ")");
   }
   db->execute(std::string("create table if not exists ") + kPackedTable +
               "(form text primary key,rowsCount integer,packed blob)");
+  // A cache written before the book's indexes were kept gets them on its
+  // first opening off the main thread, since a long book takes a while
+  // (bookReady has them built so before the book reads it on the main thread).
+  if (!existed || !platform::RunLoop::main().isMainThread()) buildBookIndexes(*db);
   return {std::move(db), false};
+}
+
+namespace {
+
+// The book's indexes: a list reads its rows in the order of their keys, a
+// window at a time, and the rest in the order of their rows.
+struct BookIndex {
+  std::string_view suffix;
+  std::string_view expression;
+};
+constexpr BookIndex kBookIndexes[] = {{"Key", "pinY"}, {"Part", kPartOfBook}};
+
+std::string indexName(std::string_view table, const BookIndex& index) {
+  return std::string(table) + std::string(index.suffix);
+}
+
+bool hasIndex(SqliteDatabase& db, const std::string& name) {
+  auto found = db.prepare("select 1 from sqlite_master where type = 'index' and name = ?");
+  // What cannot be asked is left for the reads to find.
+  return !found || !found->bindText(1, name) || found->step() == SQLITE_ROW;
+}
+
+}  // namespace
+
+bool DataBaseSharedInstance::hasBookIndexes(SqliteDatabase& db) {
+  for (std::string_view table : {"oldCustomersForm", "prospectivesForm"})
+    for (const auto& index : kBookIndexes)
+      if (!hasIndex(db, indexName(table, index))) return false;
+  return true;
+}
+
+void DataBaseSharedInstance::buildBookIndexes(SqliteDatabase& db) {
+  for (std::string_view table : {"oldCustomersForm", "prospectivesForm"})
+    for (const auto& index : kBookIndexes) {
+      const std::string name = indexName(table, index);
+      if (hasIndex(db, name)) continue;
+      // Counted as the rows whose keys it sets out to index, whether or not
+      // it gets the file (a build that waits for it is work all the same).
+      auto rows = db.prepare("select count(*) from " + std::string(table));
+      if (rows && rows->step() == SQLITE_ROW)
+        gRows.indexed += static_cast<uint64_t>(rows->columnInt64(0));
+      rows.reset();
+      db.execute("create index if not exists " + name + " on " + std::string(table) + "(" +
+                 std::string(index.expression) + ")");
+    }
+}
+
+void DataBaseSharedInstance::indexBookOffMainThread() {
+  // Once at a time; after a build that failed, the book goes on without.
+  if (indexing_ || indexingFailed_) return;
+  indexing_ = true;
+  platform::runInBackground<bool>(
+      [this] {
+        platform::StoreWrite write;
+        if (!write.begun()) return true;  // the next run builds them
+        auto db = openDataBase();         // off the main thread, it builds them
+        return db && hasBookIndexes(*db);
+      },
+      [this](bool built) {
+        indexing_ = false;
+        indexingFailed_ = !built;
+        platform::NotificationCenter::defaultCenter().post(kBookChangedNotification);
+      });
+}
+
+bool DataBaseSharedInstance::bookReady() {
+  if (!indexing_) {
+    auto db = openToRead().db;
+    if (db && !hasBookIndexes(*db)) indexBookOffMainThread();
+  }
+  return !indexing_;
 }
 
 std::unique_ptr<SqliteDatabase> DataBaseSharedInstance::openDataBase() {

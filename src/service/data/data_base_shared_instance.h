@@ -40,6 +40,15 @@ class DataBaseSharedInstance {
   // added, a list cleared. What shows the book reads it again.
   static constexpr const char* kBookChangedNotification = "CustomerBookChanged";
 
+  // Whether the book can be read on the main thread without waiting: a
+  // cache written before the book's indexes were kept has them built off
+  // the main thread, and bookReady() is false until then
+  // (kBookChangedNotification is posted at the end). A read off the main
+  // thread builds them itself when they are missing; one on it never does.
+  // Main thread.
+  bool bookReady();
+  bool bookIndexing() const { return indexing_; }
+
   // Deletes every row of the flag's table.
   void clearFormAllInfoWith(int flag);
   // How many times a table has been cleared: a list answered before a
@@ -125,6 +134,7 @@ class DataBaseSharedInstance {
   struct CacheRows {
     uint64_t read = 0;
     uint64_t written = 0;
+    uint64_t indexed = 0;  // rows whose keys a build of a book index set out to index
   };
   static CacheRows cacheRowsOnThisThread();
 
@@ -168,9 +178,16 @@ class DataBaseSharedInstance {
   CacheOpen openToRead();
   CacheOpen openCache(bool makeMissing);
   static void bookChanged();
+  static bool hasBookIndexes(SqliteDatabase& db);
+  // Builds the indexes missing, on the calling thread (counted in its CacheRows::indexed).
+  static void buildBookIndexes(SqliteDatabase& db);
+  void indexBookOffMainThread();
   bool insertRows(SqliteDatabase& db, const ModelList<Old_Prospective_CuModel>& list, int flag,
                   bool stopAtFailure);
 
   std::optional<ModelList<AddressModel>> areaArr_;
   std::atomic<uint64_t> clearings_{0};
+  // Main thread: the book's indexes are being built off it; a build failed.
+  bool indexing_ = false;
+  bool indexingFailed_ = false;
 };
