@@ -251,6 +251,9 @@ void BookPickList::refreshed(BookRead read) {
   // A book emptied since (its agent signing out clears it) has nobody to
   // offer; one unreadable since is said as on opening. No list stays.
   if (!read.failure.empty() || read.outline.rows == 0) {
+    outline_ = {};
+    window_.clear();
+    hits_.reset();
     panel->dismiss();
     if (!read.failure.empty()) showAlert(std::string(kUnreadBookText) + read.failure);
     return;

@@ -375,6 +375,46 @@ TEST_F(PersonFromTheBook, CustomersAddedWhileTheListIsOpenShowInTheirPlaces) {
   EXPECT_TRUE(alertMessages().empty()) << ::testing::PrintToString(alertMessages());
 }
 
+// A search typed over the list finds its hits in the book as it changes,
+// and a book emptied while the list shows (as clearing it at a sign-out
+// does) takes the list away without a word.
+TEST_F(PersonFromTheBook, ASearchFollowsTheBookAndAnEmptiedBookTakesTheListAway) {
+  constexpr Customer kCousin = {"林小夏", "F", "1995-07-01", "", "13700002222", "LIN XIAO XIA"};
+  auto form = std::make_shared<NewCustomerController>();
+  stack()->pushViewController(form, false);
+  driver.settle();
+  auto pick = form->bookPick();
+  ASSERT_EQ(openBook(form->bookBtn(), pick).size(), 2u);
+  pick->searchField()->setText("");
+  ASSERT_TRUE(driver.typeInto(pick->searchField(), "lx"));
+  ASSERT_TRUE(waitFor([&] { return !pick->searching(); }));
+  ASSERT_EQ(pick->shownRows(), 1u);
+  auto r = Old_Prospective_CuModel::model();
+  r->customerId = 9;
+  r->name = kCousin.name;
+  r->phone = kCousin.mobile;
+  r->pinY = kCousin.pinY;
+  auto& cache = DataBaseSharedInstance::sharedInstance();
+  cache.addNewContent({r}, DataBaseSharedInstance::kProspectiveCustomers);
+  ASSERT_TRUE(waitFor([&] { return pick->bookRows() == 3 && !pick->refreshing(); }));
+  ASSERT_TRUE(waitFor([&] { return !pick->searching(); }));
+  driver.settle();
+  std::vector<std::string> hits;
+  for (int i = 0; i < static_cast<int>(pick->shownRows()); ++i)
+    if (auto person = pick->shownAt(i)) hits.push_back(person->name);
+  EXPECT_EQ(hits, (std::vector<std::string>{kCousin.name, kDaughter.name}));
+  EXPECT_TRUE(pick->indexView()->isHidden()) << "the index is the book's, not the hits'";
+
+  for (int flag :
+       {DataBaseSharedInstance::kOldCustomers, DataBaseSharedInstance::kProspectiveCustomers})
+    cache.clearFormAllInfoWith(flag);
+  ASSERT_TRUE(waitFor([&] { return pick->bookRows() == 0 && !pick->refreshing(); }));
+  driver.settle();
+  auto panel = pick->panel();
+  EXPECT_TRUE(!panel || !panel->superview()) << "a list of nobody stays";
+  EXPECT_TRUE(alertMessages().empty()) << ::testing::PrintToString(alertMessages());
+}
+
 // A prospect known by name and mobile alone (no ID number, birthday or
 // gender) is offered as any other, and fills the gift form.
 TEST_F(PersonFromTheBook, APersonKnownByNameAndMobileAloneIsOffered) {
