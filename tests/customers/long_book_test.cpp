@@ -297,7 +297,13 @@ TEST_F(LongBookTest, AnAnswerReadAfterTheBookLeftIsCachedUnlessTheCacheWasCleare
 // goes): the book's index build, where nothing else reads the cache off it.
 class BuildGate {
  public:
-  BuildGate() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&install)); }
+  BuildGate() {
+    {
+      std::lock_guard lock(state().mutex);
+      state().held = state().open = false;
+    }
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&install));
+  }
   ~BuildGate() {
     open();
     sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&install));
