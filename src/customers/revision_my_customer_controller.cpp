@@ -94,27 +94,16 @@ void Revision_MyCustomerController::viewDidLoad() {
   RmObj_->setOutletName("RmObj");
   root->addSubview(RmObj_);
 
-  auto& cache = DataBaseSharedInstance::sharedInstance();
   oldCustomerT_ = makeTable(false);
   oldCustomerT_->setOutletName("oldCustomerT");
   root->addSubview(oldCustomerT_);
-  // The first frame needs the names only: the rest of the rows is read after it.
-  oldCustomerT_->listDataArr =
-      cache.getListContentDataBaseIndex(DataBaseSharedInstance::kOldCustomers);
-  oldUnfilled_ = true;
-  if (!oldCustomerT_->listDataArr.empty()) regroup(*oldCustomerT_);
-
   NCustomerT_ = makeTable(true);
   NCustomerT_->setOutletName("NCustomerT");
-  // The prospects are hidden at first: read once the first frame is out, or
-  // before, when something needs them.
-  std::weak_ptr<Revision_MyCustomerController> later = self;
-  platform::RunLoop::main().postAfter(kAfterFirstFrame, [later] {
-    if (auto screen = later.lock()) {
-      screen->fillOldCustomers();
-      screen->readProspects();
-    }
-  });
+  // A cache written before the book's indexes were kept has them built off
+  // the main thread first: the book shows its wait, and reads the cache
+  // once they are in.
+  waitingForIndexes_ = !DataBaseSharedInstance::sharedInstance().bookReady();
+  if (!waitingForIndexes_) readCache();
 
   goalCustomerT_ = makeTable(false);
   goalCustomerT_->setOutletName("goalCustomerT");
@@ -134,7 +123,8 @@ void Revision_MyCustomerController::viewDidLoad() {
     goalCustomerT_->setHidden(false);
     getCustomerListType(kTargetCode);
   }
-  if (oldCustomerT_->listDataArr.empty() && !needReturnInfo_) getCustomerListType(kOldCode);
+  if (!waitingForIndexes_ && oldCustomerT_->listDataArr.empty() && !needReturnInfo_)
+    getCustomerListType(kOldCode);
 
   observing_ = true;
   std::weak_ptr<Revision_MyCustomerController> weak = self;
@@ -142,6 +132,42 @@ void Revision_MyCustomerController::viewDidLoad() {
       this, kAddedNotification, [weak](const platform::Notification& notification) {
         if (auto screen = weak.lock()) screen->hanlderNotification(notification);
       });
+  if (waitingForIndexes_) {
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, DataBaseSharedInstance::kBookChangedNotification,
+        [weak](const platform::Notification&) {
+          if (auto screen = weak.lock()) screen->bookIndexed();
+        });
+    indexWait_.start("正在获取,请稍候");
+  }
+}
+
+void Revision_MyCustomerController::readCache() {
+  // The first frame needs the names only: the rest of the rows is read after it.
+  oldCustomerT_->listDataArr = DataBaseSharedInstance::sharedInstance().getListContentDataBaseIndex(
+      DataBaseSharedInstance::kOldCustomers);
+  oldUnfilled_ = true;
+  if (!oldCustomerT_->listDataArr.empty()) regroup(*oldCustomerT_);
+  // The prospects are hidden at first: read once the first frame is out, or
+  // before, when something needs them.
+  std::weak_ptr<Revision_MyCustomerController> later = sharedAs<Revision_MyCustomerController>();
+  platform::RunLoop::main().postAfter(kAfterFirstFrame, [later] {
+    if (auto screen = later.lock()) {
+      screen->fillOldCustomers();
+      screen->readProspects();
+    }
+  });
+}
+
+void Revision_MyCustomerController::bookIndexed() {
+  if (!waitingForIndexes_ || DataBaseSharedInstance::sharedInstance().bookIndexing()) return;
+  waitingForIndexes_ = false;
+  platform::NotificationCenter::defaultCenter().removeObserver(
+      this, DataBaseSharedInstance::kBookChangedNotification);
+  indexWait_.finish();
+  readCache();
+  if (oldCustomerT_->listDataArr.empty() && !needReturnInfo_ && RmObj_->currentIndex() == kOldTab)
+    getCustomerListType(kOldCode);
 }
 
 void Revision_MyCustomerController::fillOldCustomers() {
@@ -153,7 +179,8 @@ void Revision_MyCustomerController::fillOldCustomers() {
 }
 
 void Revision_MyCustomerController::readProspects() {
-  if (prospectsRead_) return;
+  // Read once the book's indexes are in, not while they are built.
+  if (prospectsRead_ || waitingForIndexes_) return;
   prospectsRead_ = true;
   // An answer that came first stands: the cache is only what it held before.
   if (!NCustomerT_->listDataArr.empty()) return;

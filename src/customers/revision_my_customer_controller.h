@@ -11,6 +11,7 @@
 #include "kit/book_pick_list.h"
 #include "kit/customer_picker.h"
 #include "kit/customer_view.h"
+#include "kit/page_overlay.h"
 #include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/foundation/notification_center.h"
@@ -81,6 +82,8 @@ class Revision_MyCustomerController : public UINavigationExtends,
 
   const std::shared_ptr<CustomerView>& RmObj() const { return RmObj_; }
   const std::shared_ptr<Revision_CustomerTable>& oldCustomerT() const { return oldCustomerT_; }
+  // While the book's indexes are built off the main thread, under its wait.
+  bool waitingForIndexes() const { return waitingForIndexes_; }
   const std::shared_ptr<Revision_CustomerTable>& NCustomerT() const { return NCustomerT_; }
   const std::shared_ptr<Revision_CustomerTable>& goalCustomerT() const { return goalCustomerT_; }
   const std::shared_ptr<platform::ui::Button>& refreshBut() const { return refreshBut_; }
@@ -126,6 +129,11 @@ class Revision_MyCustomerController : public UINavigationExtends,
   void fillOldCustomers();
   // Reads the prospects from the cache once, unless an answer came first.
   void readProspects();
+  // Reads the old customers' names from the cache, the rest after the
+  // first frame.
+  void readCache();
+  // The book's indexes are in (or failed): the wait ends and the cache is read.
+  void bookIndexed();
   void placeRefreshButton(double x);
   void runSearch(int64_t tab);
   void searchFound(GroupedCustomers grouped, bool read);
@@ -157,6 +165,8 @@ class Revision_MyCustomerController : public UINavigationExtends,
   std::shared_ptr<Revision_MyCustomerControllerDelegate> delegate_;
   bool observing_ = false;
   bool prospectsRead_ = false;
-  bool oldUnfilled_ = false;       // the old customers hold only what their rows show
+  bool oldUnfilled_ = false;        // the old customers hold only what their rows show
+  bool waitingForIndexes_ = false;  // the book's indexes are built off the main thread
+  kit::PageOverlay indexWait_{*this};
   kit::Requests requests_{*this};  // last: it goes first
 };

@@ -7,6 +7,7 @@
 #include "kit/color_process.h"
 #include "kit/public_draw_line_cell.h"
 #include "platform/foundation/background.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/text_pieces.h"
 #include "platform/ui/font.h"
 #include "platform/ui/screen.h"
@@ -102,6 +103,10 @@ void setBookSearchRule(BookSearchRule rule) {
 std::shared_ptr<BookPickList> BookPickList::make(std::function<void(const BookPerson&)> chosen,
                                                  platform::ui::Responder& owner) {
   return std::make_shared<BookPickList>(std::move(chosen), owner);
+}
+
+BookPickList::~BookPickList() {
+  if (observing_) platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 void BookPickList::open() {
@@ -211,6 +216,59 @@ void BookPickList::bookRead(BookRead read) {
   panel->addSubview(noHitL_);
   panel_ = panel;
   panel->show();
+  if (!observing_) {
+    observing_ = true;
+    std::weak_ptr<BookPickList> changed = weak_from_this();
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, DataBaseSharedInstance::kBookChangedNotification,
+        [changed](const platform::Notification&) {
+          if (auto self = changed.lock()) self->refresh();
+        });
+  }
+}
+
+void BookPickList::refresh() {
+  // Not shown (a panel closed may live on), or being read anew anyway.
+  auto panel = panel_.lock();
+  if (!panel || !panel->superview() || reading_) return;
+  const uint64_t generation = ++refreshGeneration_;
+  refreshing_ = true;
+  const uint64_t signIn = SharedInstance::sharedInstance().currentSignIn();
+  std::weak_ptr<BookPickList> weak = weak_from_this();
+  platform::runInBackground<BookRead>(readCustomerBook, [weak, signIn, generation](BookRead read) {
+    auto self = weak.lock();
+    // A later change's reading stands for this one.
+    if (!self || generation != self->refreshGeneration_) return;
+    self->refreshing_ = false;
+    if (SharedInstance::sharedInstance().signInHasEnded(signIn)) return;
+    self->refreshed(std::move(read));
+  });
+}
+
+void BookPickList::refreshed(BookRead read) {
+  auto panel = panel_.lock();
+  if (!panel || !panel->superview()) return;
+  // A book emptied since (its agent signing out clears it) has nobody to
+  // offer; one unreadable since is said as on opening. No list stays.
+  if (!read.failure.empty() || read.outline.rows == 0) {
+    outline_ = {};
+    window_.clear();
+    hits_.reset();
+    panel->dismiss();
+    if (!read.failure.empty()) showAlert(std::string(kUnreadBookText) + read.failure);
+    return;
+  }
+  outline_ = std::move(read.outline);
+  window_ = std::move(read.first);
+  windowFirst_ = 0;
+  // The index follows the book's letters now.
+  const bool searched = indexView_ && indexView_->isHidden();
+  if (indexView_) indexView_->removeFromSuperview();
+  makeIndex(*panel, panel->listView()->frame());
+  indexView_->setHidden(searched);
+  // A search typed finds its hits in the book as it is now.
+  if (hits_ || searching_) return search();
+  panel->listView()->reloadData();
 }
 
 void BookPickList::search() {

@@ -79,7 +79,9 @@ void setBookSearchRule(BookSearchRule rule);
 // pick-list panel ("选择客户", a name and a mobile number a row), reading
 // them from the device's one store a window of rows at a time as they are
 // shown: it holds no copy of the book, and its first rows show at once
-// whatever the book's length. A row
+// whatever the book's length. While it shows, a change the book's store
+// tells of (a customer added, the book fetched again) is read again: the
+// rows, their count and the index are the book's as it is now. A row
 // chosen hands its person to `chosen` and closes the panel; the form fills
 // its fields, which stay editable. When the device holds no book for the
 // agent (a new device, or another agent signed out of it), the book's lists
@@ -110,6 +112,8 @@ class BookPickList : public PopoverListPanelDataSource,
   // nothing.
   void open();
   bool reading() const { return reading_; }
+  // While the book is outlined again after its store said it changed.
+  bool refreshing() const { return refreshing_; }
   std::shared_ptr<PopoverListPanel> panel() const { return panel_.lock(); }
   // The book's rows, as outlined when it opened.
   size_t bookRows() const { return outline_.rows; }
@@ -120,7 +124,8 @@ class BookPickList : public PopoverListPanelDataSource,
   std::optional<BookPerson> shownAt(int row);
   // The rows held in memory: the window read last.
   size_t rowsHeld() const { return window_.size(); }
-  static constexpr size_t kWindowRows = 48;
+  // A window starts at a row the book's outline marks.
+  static constexpr size_t kWindowRows = DataBaseSharedInstance::kBookMarkRows;
   const std::shared_ptr<platform::ui::TextField>& searchField() const { return searchField_; }
   const std::shared_ptr<platform::ui::Label>& noHitL() const { return noHitL_; }
   bool searching() const { return searching_; }
@@ -145,10 +150,17 @@ class BookPickList : public PopoverListPanelDataSource,
 
   BookPickList(std::function<void(const BookPerson&)> chosen, platform::ui::Responder& owner)
       : chosen_(std::move(chosen)), requests_(owner) {}
+  ~BookPickList() override;
+  BookPickList(const BookPickList&) = delete;
+  BookPickList& operator=(const BookPickList&) = delete;
 
  private:
   void readBook();
   void bookRead(BookRead read);
+  // The book changed while the list shows: outlined again off the main
+  // thread, and shown as it is now.
+  void refresh();
+  void refreshed(BookRead read);
   // Fetches the book's list of kBookCodes[i], then the next; then reads the
   // book again. A list that fails ends the reading (the kit has said why).
   void fetchList(size_t i);
@@ -171,7 +183,10 @@ class BookPickList : public PopoverListPanelDataSource,
   bool searching_ = false;
   std::weak_ptr<PopoverListPanel> panel_;
   bool reading_ = false;
-  bool fetched_ = false;  // this opening has fetched the book once
+  bool fetched_ = false;    // this opening has fetched the book once
+  bool observing_ = false;  // the book's store's changes
+  bool refreshing_ = false;
+  uint64_t refreshGeneration_ = 0;
   Requests requests_;
 };
 

@@ -2,15 +2,20 @@
 // into rows, grouped and cached on the answer reader's thread, and the
 // main loop only shows the result.
 #include <pthread.h>
+#include <sqlite3.h>
 #include <time.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <future>
+#include <mutex>
 
 #include "customers/customer_book_list.h"
 #include "customers/customer_fixture.h"
 #include "customers/revision_my_customer_controller.h"
+#include "platform/foundation/app_paths.h"
 #include "platform/foundation/background.h"
 #include "platform/foundation/limit_settings.h"
 #include "platform/foundation/settings.h"
@@ -285,6 +290,134 @@ TEST_F(LongBookTest, AnAnswerReadAfterTheBookLeftIsCachedUnlessTheCacheWasCleare
     EXPECT_EQ(cachedCount(), row.cached);
     EXPECT_TRUE(alertMessages().empty());
   }
+}
+
+// Holds every SQLite statement run off the main thread, on the connections
+// opened from its making on, until it is opened (at the latest when it
+// goes): the book's index build, where nothing else reads the cache off it.
+class BuildGate {
+ public:
+  BuildGate() {
+    {
+      std::lock_guard lock(state().mutex);
+      state().held = state().open = false;
+    }
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&install));
+  }
+  ~BuildGate() {
+    open();
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&install));
+  }
+  // Whether a statement off the main thread is held (within a ceiling).
+  bool waitUntilHeld() {
+    std::unique_lock lock(state().mutex);
+    return state().changed.wait_for(lock, std::chrono::seconds(120), [] { return state().held; });
+  }
+  void open() {
+    std::lock_guard lock(state().mutex);
+    state().open = true;
+    state().changed.notify_all();
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    bool open = false;
+  };
+  static State& state() {
+    static auto* shared = new State;
+    return *shared;
+  }
+  static int install(sqlite3* db, const char**, const sqlite3_api_routines*) {
+    sqlite3_progress_handler(db, 100, &step, nullptr);
+    return SQLITE_OK;
+  }
+  static int step(void*) {
+    if (platform::RunLoop::main().isMainThread()) return 0;
+    std::unique_lock lock(state().mutex);
+    state().held = true;
+    state().changed.notify_all();
+    state().changed.wait(lock, [] { return state().open; });
+    return 0;
+  }
+};
+
+// A cache written before the book's indexes were kept (100,000 customers):
+// 我的客户 opened on it has them built off the main thread, under the
+// book's wait, and shows the cached customers once they are in. The build
+// is held at a writer of the file's own while the wait is looked at. The
+// main thread indexes none of the rows, and nothing is asked of the server.
+TEST_F(LongBookTest, AnOldCacheIsIndexedOffTheMainThreadUnderTheBooksWait) {
+  constexpr int kCustomers = 100000;
+  const auto file = platform::AppPaths::shared().documentsDir() / "mydataBase.sqlite3";
+  for (const char* ending : {"", "-journal", "-wal", "-shm"})
+    std::filesystem::remove(file.string() + ending);
+  auto run = [](sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  };
+  sqlite3* old = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &old), SQLITE_OK);
+  for (const char* table : {"oldCustomersForm", "prospectivesForm"})
+    ASSERT_TRUE(run(old, (std::string("create table ") + table +
+                          "(customerId long,name text,gender text,certiType text,"
+                          "certiCode text,birthday text,pinY text,mobile text)")
+                             .c_str()));
+  auto prepare = [&old](const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(old, sql, -1, &statement, nullptr), SQLITE_OK) << sql;
+    return statement;
+  };
+  ASSERT_TRUE(run(old, "begin"));
+  sqlite3_stmt* insert =
+      prepare("insert into oldCustomersForm(customerId,name,pinY,mobile) values(?,?,?,?)");
+  ASSERT_TRUE(insert);
+  for (int i = 0; i < kCustomers; ++i) {
+    const std::string name = "客户" + std::to_string(i);
+    const std::string key = std::string(1, static_cast<char>('A' + i % 26)) + " KE HU";
+    sqlite3_bind_int64(insert, 1, i + 1);
+    sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 3, key.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 4, "13900000000", -1, SQLITE_STATIC);
+    ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  ASSERT_TRUE(run(old, "commit"));
+
+  auto& cache = DataBaseSharedInstance::sharedInstance();
+  const auto before = DataBaseSharedInstance::cacheRowsOnThisThread();
+  std::shared_ptr<Book> book;
+  {
+    BuildGate gate;
+    book = openScreen<Book>("Revision_MyCustomerController");
+    ASSERT_TRUE(book);
+    ASSERT_TRUE(gate.waitUntilHeld()) << "no build off the main thread";
+    platform::RunLoop::main().runFor(1);
+    driver.settle();
+    EXPECT_TRUE(book->waitingForIndexes());
+    EXPECT_TRUE(cache.bookIndexing());
+    EXPECT_TRUE(session().netTip() && session().netTip()->isShowing()) << "the book's wait";
+    EXPECT_TRUE(book->oldCustomerT()->listDataArr.empty());
+  }
+
+  ASSERT_TRUE(waitFor([&] { return !book->waitingForIndexes(); }, 300));
+  driver.settle();
+  EXPECT_EQ(book->oldCustomerT()->listDataArr.size(), static_cast<size_t>(kCustomers));
+  EXPECT_FALSE(session().netTip() && session().netTip()->isShowing());
+  EXPECT_EQ(DataBaseSharedInstance::cacheRowsOnThisThread().indexed - before.indexed, 0u)
+      << "rows indexed on the main thread";
+  sqlite3_stmt* indexes = prepare(
+      "select count(*) from sqlite_master where type = 'index' and "
+      "(name like '%Key' or name like '%Part')");
+  ASSERT_TRUE(indexes);
+  ASSERT_EQ(sqlite3_step(indexes), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(indexes, 0), 4) << "each list's keys' and parts' index";
+  sqlite3_finalize(indexes);
+  sqlite3_close(old);
+  EXPECT_EQ(sent("5074"), 0u) << "the cache held the book";
+  EXPECT_TRUE(alertMessages().empty());
 }
 
 // A book of 150,000 customers whose rows repeat (its empty and repeated

@@ -9,6 +9,7 @@
 #include "customers/new_customer_controller.h"
 #include "kit/book_pick_list.h"
 #include "platform/foundation/app_paths.h"
+#include "platform/foundation/background.h"
 #include "premium_fixture.h"
 #include "service/data/data_base_shared_instance.h"
 #include "service/data/identity_card.h"
@@ -312,6 +313,106 @@ TEST_F(PersonFromTheBook, ANewDeviceFetchesTheBookIntoItsOneStore) {
   openBook(form->bookBtn(), form->bookPick());
   EXPECT_TRUE(form->bookPick()->panel());
   EXPECT_TRUE(receivedBodies("5074").empty() && receivedBodies("5075").empty());
+}
+
+// Customers added to the book while its pick list is open show in their
+// places, the rows after them moved on, and a new letter joins the index:
+// the list reads the book again when the book's store says it changed, as
+// it does for a list written off the main thread by the book's own reader.
+TEST_F(PersonFromTheBook, CustomersAddedWhileTheListIsOpenShowInTheirPlaces) {
+  constexpr Customer kFirst = {"安琪", "F", "1992-05-01", "", "13700001111", "AN QI"};
+  constexpr Customer kUnkeyed = {"1号客户", "", "", "", "13900002222"};
+  auto form = std::make_shared<NewCustomerController>();
+  stack()->pushViewController(form, false);
+  driver.settle();
+  auto pick = form->bookPick();
+  ASSERT_EQ(openBook(form->bookBtn(), pick),
+            (std::vector<std::string>{"林晓雨  13677778888", "王芳  13812345678"}));
+  auto record = [](const Customer& c, int64_t id) {
+    auto r = Old_Prospective_CuModel::model();
+    r->customerId = id;
+    r->name = c.name;
+    r->gender = c.gender;
+    r->phone = c.mobile;
+    if (c.pinY) r->pinY = c.pinY;
+    return r;
+  };
+  auto& cache = DataBaseSharedInstance::sharedInstance();
+  // A prospect added where the list runs, and the old customers written
+  // anew off the main thread with one more.
+  cache.addNewContent({record(kFirst, 7)}, DataBaseSharedInstance::kProspectiveCustomers);
+  ASSERT_TRUE(waitFor([&] { return pick->bookRows() == 3 && !pick->refreshing(); }));
+  bool written = false;
+  platform::runInBackground<bool>(
+      [&] {
+        return cache.replaceContent({record(kMother, 1), record(kUnkeyed, 2)},
+                                    DataBaseSharedInstance::kOldCustomers);
+      },
+      [&](bool ok) { written = ok; });
+  ASSERT_TRUE(waitFor([&] { return written && pick->bookRows() == 4 && !pick->refreshing(); }));
+  driver.settle();
+  auto panel = pick->panel();
+  ASSERT_TRUE(panel && panel->superview());
+  // Every row, each scrolled into the list's two rows' room as a person
+  // scrolls to it.
+  std::vector<std::string> rows;
+  auto list = panel->listView();
+  for (int i = 0; i < list->numberOfRowsInSection(0); ++i) {
+    list->scrollToRowAtIndexPath({0, i}, platform::ui::TableViewScrollPosition::Top, false);
+    driver.settle();
+    if (auto cell = list->cellForRowAtIndexPath({0, i})) rows.push_back(cell->textLabel()->text());
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"安琪  13700001111", "林晓雨  13677778888",
+                                            "王芳  13812345678", "1号客户  13900002222"}));
+  std::string letters;
+  for (const auto& v : pick->indexView()->subviews())
+    if (auto button = std::dynamic_pointer_cast<platform::ui::Button>(v))
+      letters += button->currentTitle();
+  EXPECT_EQ(letters, "ALW#");
+  EXPECT_TRUE(pick->indexView()->superview());
+  ASSERT_TRUE(chooseFromBook(pick, kUnkeyed));
+  EXPECT_EQ(form->phoneF()->text(), kUnkeyed.mobile);
+  EXPECT_TRUE(alertMessages().empty()) << ::testing::PrintToString(alertMessages());
+}
+
+// A search typed over the list finds its hits in the book as it changes,
+// and a book emptied while the list shows (as clearing it at a sign-out
+// does) takes the list away without a word.
+TEST_F(PersonFromTheBook, ASearchFollowsTheBookAndAnEmptiedBookTakesTheListAway) {
+  constexpr Customer kCousin = {"林小夏", "F", "1995-07-01", "", "13700002222", "LIN XIAO XIA"};
+  auto form = std::make_shared<NewCustomerController>();
+  stack()->pushViewController(form, false);
+  driver.settle();
+  auto pick = form->bookPick();
+  ASSERT_EQ(openBook(form->bookBtn(), pick).size(), 2u);
+  pick->searchField()->setText("");
+  ASSERT_TRUE(driver.typeInto(pick->searchField(), "lx"));
+  ASSERT_TRUE(waitFor([&] { return !pick->searching(); }));
+  ASSERT_EQ(pick->shownRows(), 1u);
+  auto r = Old_Prospective_CuModel::model();
+  r->customerId = 9;
+  r->name = kCousin.name;
+  r->phone = kCousin.mobile;
+  r->pinY = kCousin.pinY;
+  auto& cache = DataBaseSharedInstance::sharedInstance();
+  cache.addNewContent({r}, DataBaseSharedInstance::kProspectiveCustomers);
+  ASSERT_TRUE(waitFor([&] { return pick->bookRows() == 3 && !pick->refreshing(); }));
+  ASSERT_TRUE(waitFor([&] { return !pick->searching(); }));
+  driver.settle();
+  std::vector<std::string> hits;
+  for (int i = 0; i < static_cast<int>(pick->shownRows()); ++i)
+    if (auto person = pick->shownAt(i)) hits.push_back(person->name);
+  EXPECT_EQ(hits, (std::vector<std::string>{kCousin.name, kDaughter.name}));
+  EXPECT_TRUE(pick->indexView()->isHidden()) << "the index is the book's, not the hits'";
+
+  for (int flag :
+       {DataBaseSharedInstance::kOldCustomers, DataBaseSharedInstance::kProspectiveCustomers})
+    cache.clearFormAllInfoWith(flag);
+  ASSERT_TRUE(waitFor([&] { return pick->bookRows() == 0 && !pick->refreshing(); }));
+  driver.settle();
+  auto panel = pick->panel();
+  EXPECT_TRUE(!panel || !panel->superview()) << "a list of nobody stays";
+  EXPECT_TRUE(alertMessages().empty()) << ::testing::PrintToString(alertMessages());
 }
 
 // A prospect known by name and mobile alone (no ID number, birthday or

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "platform/foundation/background.h"
 #include "platform/foundation/local_file.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/notification_center.h"
 #include "service/data/data_base_shared_instance.h"
 #include "service/data/packed_list.h"
 #include "service/data/sqlite_database.h"
@@ -25,6 +27,11 @@ std::optional<std::string_view> tableFor(int flag) {
   if (flag == DataBaseSharedInstance::kProspectiveCustomers) return "prospectivesForm";
   return std::nullopt;
 }
+
+// The part of the book a row is in (1 the A to Z part of lettered keys, 0
+// the rest), as its list's parts' index holds it: the rest is read over it
+// in the order of its rows. Written the same in the index and in a read.
+constexpr const char* kPartOfBook = "ifnull(pinY >= 'A' and pinY < '[', 0)";
 
 // Counted on each thread for itself.
 thread_local DataBaseSharedInstance::CacheRows gRows;
@@ -91,6 +98,12 @@ std::optional<ModelList<Old_Prospective_CuModel>> readPacked(SqliteDatabase& db,
 
 }  // namespace
 
+void DataBaseSharedInstance::bookChanged() {
+  // Said on the main loop, whichever thread wrote.
+  platform::RunLoop::main().post(
+      [] { platform::NotificationCenter::defaultCenter().post(kBookChangedNotification); });
+}
+
 DataBaseSharedInstance& DataBaseSharedInstance::sharedInstance() {
   // Made once, under the lock of the static's initialisation.
   static DataBaseSharedInstance* store =
@@ -154,9 +167,6 @@ void setUpTables(SqliteDatabase& db, bool existed) {
       addMissingColumn(db, table, "pinY");
       addMissingColumn(db, table, "mobile");
     }
-    // The book reads its rows in the order of their keys, a window at a time.
-    db.execute("create index if not exists " + std::string(table) + "Key on " + std::string(table) +
-               "(pinY)");
   }
   db.execute(std::string("create table if not exists ") + kPackedTable +
              "(form text primary key,rowsCount integer,packed blob)");
@@ -209,6 +219,10 @@ DataBaseSharedInstance::CacheOpen DataBaseSharedInstance::openCache(bool makeMis
   db->execute("pragma journal_mode=wal");
   db->execute("pragma synchronous=normal");
   setUpTables(*db, existed);
+  // A cache written before the book's indexes were kept gets them on its
+  // first opening off the main thread, since a long book takes a while
+  // (bookReady has them built so before the book reads it on the main thread).
+  if (!existed || !platform::RunLoop::main().isMainThread()) buildBookIndexes(*db);
   struct stat made {};
   const auto opened =
       platform::openLocalFile(file, platform::LocalAccess::kRead, platform::kMaxDatabaseBytes);
@@ -223,6 +237,80 @@ DataBaseSharedInstance::CacheOpen DataBaseSharedInstance::openCache(bool makeMis
     return {gKept.db.get(), false};
   }
   return {};
+}
+
+namespace {
+
+// The book's indexes: a list reads its rows in the order of their keys, a
+// window at a time, and the rest in the order of their rows.
+struct BookIndex {
+  std::string_view suffix;
+  std::string_view expression;
+};
+constexpr BookIndex kBookIndexes[] = {{"Key", "pinY"}, {"Part", kPartOfBook}};
+
+std::string indexName(std::string_view table, const BookIndex& index) {
+  return std::string(table) + std::string(index.suffix);
+}
+
+bool hasIndex(SqliteDatabase& db, const std::string& name) {
+  auto found = db.prepare("select 1 from sqlite_master where type = 'index' and name = ?");
+  // What cannot be asked is left for the reads to find.
+  return !found || !found->bindText(1, name) || found->step() == SQLITE_ROW;
+}
+
+}  // namespace
+
+bool DataBaseSharedInstance::hasBookIndexes(SqliteDatabase& db) {
+  for (std::string_view table : {"oldCustomersForm", "prospectivesForm"})
+    for (const auto& index : kBookIndexes)
+      if (!hasIndex(db, indexName(table, index))) return false;
+  return true;
+}
+
+void DataBaseSharedInstance::buildBookIndexes(SqliteDatabase& db) {
+  for (std::string_view table : {"oldCustomersForm", "prospectivesForm"})
+    for (const auto& index : kBookIndexes) {
+      const std::string name = indexName(table, index);
+      if (hasIndex(db, name)) continue;
+      // Counted as the rows whose keys it sets out to index, whether or not
+      // it gets the file (a build that waits for it is work all the same).
+      auto rows = db.prepare("select count(*) from " + std::string(table));
+      if (rows && rows->step() == SQLITE_ROW)
+        gRows.indexed += static_cast<uint64_t>(rows->columnInt64(0));
+      rows.reset();
+      db.execute("create index if not exists " + name + " on " + std::string(table) + "(" +
+                 std::string(index.expression) + ")");
+    }
+}
+
+void DataBaseSharedInstance::indexBookOffMainThread() {
+  // Once at a time; after a build that failed, the book goes on without.
+  if (indexing_ || indexingFailed_) return;
+  indexing_ = true;
+  platform::runInBackground<bool>(
+      [this] {
+        platform::StoreWrite write;
+        if (!write.begun()) return true;  // the next run builds them
+        // Off the main thread; built here too, since this thread may keep
+        // a connection it opened before.
+        auto db = openDataBase();
+        if (db) buildBookIndexes(*db);
+        return db && hasBookIndexes(*db);
+      },
+      [this](bool built) {
+        indexing_ = false;
+        indexingFailed_ = !built;
+        platform::NotificationCenter::defaultCenter().post(kBookChangedNotification);
+      });
+}
+
+bool DataBaseSharedInstance::bookReady() {
+  if (!indexing_) {
+    auto db = openToRead().db;
+    if (db && !hasBookIndexes(*db)) indexBookOffMainThread();
+  }
+  return !indexing_;
 }
 
 SqliteDatabase* DataBaseSharedInstance::openDataBase() {
@@ -245,6 +333,7 @@ void DataBaseSharedInstance::clearFormAllInfoWith(int flag) {
   ok = ok && db->execute("commit");
   if (db && !ok) db->execute("rollback");
   platform::log(ok ? "delete CustomersForm success......" : "delete CustomersForm fail........");
+  if (ok) bookChanged();
 }
 
 bool DataBaseSharedInstance::insertRows(SqliteDatabase& db,
@@ -291,6 +380,7 @@ void DataBaseSharedInstance::addNewContent(const ModelList<Old_Prospective_CuMod
   dropPacked(*db, *tableFor(flag));
   insertRows(*db, list, flag, false);
   if (inTransaction) db->execute("commit");
+  bookChanged();
 }
 
 bool DataBaseSharedInstance::replaceContent(const ModelList<Old_Prospective_CuModel>& list,
@@ -313,7 +403,10 @@ bool DataBaseSharedInstance::replaceContent(const ModelList<Old_Prospective_CuMo
   }
   bool ok = db->execute("delete from " + std::string(*table)) &&
             insertRows(*db, list, flag, true) && keepPacked(*db, *table, list);
-  if (ok && db->execute("commit")) return true;
+  if (ok && db->execute("commit")) {
+    bookChanged();
+    return true;
+  }
   db->execute("rollback");
   platform::log("replace CustomersForm failed, the cached list is kept");
   return false;
@@ -424,42 +517,126 @@ bool DataBaseSharedInstance::fillContent(const ModelList<Old_Prospective_CuModel
 
 namespace {
 
-// A row's key starts with a letter: its row comes in the book's A to Z part.
-constexpr const char* kLettered = "pinY >= 'A' and pinY < '['";
 constexpr const char* kBookColumns =
     "rowid,customerId,name,pinY,gender,certiType,certiCode,birthday,mobile";
-
-// Both lists' rows of a part of the book (where), in its order (orderBy, by
-// the columns' places: 1 the list, 2 the row, 5 the key).
-std::string bookPart(std::string_view columns, std::string_view where, std::string_view orderBy) {
-  std::string sql;
-  for (int flag :
-       {DataBaseSharedInstance::kOldCustomers, DataBaseSharedInstance::kProspectiveCustomers}) {
-    if (!sql.empty()) sql += " union all ";
-    sql += "select " + std::to_string(flag) + "," + std::string(columns) + " from " +
-           std::string(*tableFor(flag)) + " where " + std::string(where);
-  }
-  return sql + " order by " + std::string(orderBy);
-}
+// The place of a row's columns in a book statement: its list, its row there, its key.
+constexpr int kListColumn = 0;
+constexpr int kRowColumn = 1;
+constexpr int kKeyColumn = 4;
 
 // A row without a name is no one a list can show.
 constexpr const char* kNamed = "name <> ''";
 
-std::string lettered() {
-  return std::string(kNamed) + " and " + kLettered;
+// The book's lists, in the order the book puts rows of one key.
+constexpr int kBookLists[] = {DataBaseSharedInstance::kOldCustomers,
+                              DataBaseSharedInstance::kProspectiveCustomers};
+constexpr int64_t kFirstRow = std::numeric_limits<int64_t>::min();
+
+// The book's first place: the first row of the key "A" (no lettered key is
+// smaller), in any list.
+const DataBaseSharedInstance::BookKey kBookStart{true, "A", 0, kFirstRow};
+
+// A row's key starts with a letter (pinY >= 'A' and pinY < '['): its row
+// comes in the book's A to Z part.
+bool isLettered(std::string_view key) {
+  return !key.empty() && key[0] >= 'A' && key[0] <= 'Z';
 }
-std::string unlettered() {
-  return std::string(kNamed) + " and (pinY is null or not (" + kLettered + "))";
+
+// One list's rows from a place in the book on, in the book's order: the
+// rows of each of its statements in turn, stepped as they are taken.
+class ListRows {
+ public:
+  // A statement that could not be made fails the rows.
+  void add(std::unique_ptr<SqliteStatement> part) {
+    if (!part) failed_ = true;
+    parts_.push_back(std::move(part));
+  }
+  // Steps to the next row; false at the end, or once failed().
+  bool next() {
+    while (!failed_ && at_ < parts_.size()) {
+      const int step = parts_[at_]->step();
+      if (step == SQLITE_ROW) return true;
+      if (step != SQLITE_DONE) failed_ = true;
+      ++at_;
+    }
+    return false;
+  }
+  const SqliteStatement& row() const { return *parts_[at_]; }
+  bool failed() const { return failed_; }
+
+ private:
+  std::vector<std::unique_ptr<SqliteStatement>> parts_;
+  size_t at_ = 0;
+  bool failed_ = false;
+};
+
+std::unique_ptr<SqliteStatement> bookSelect(SqliteDatabase& db, int flag, std::string_view where,
+                                            std::string_view orderBy) {
+  return db.prepare("select " + std::to_string(flag) + "," + kBookColumns + " from " +
+                    std::string(*tableFor(flag)) + " where " + kNamed + " and " +
+                    std::string(where) + " order by " + std::string(orderBy));
+}
+
+// Visits the book's rows from the place `from` on (its own row first), in
+// the book's order, until `visit` says false. Each list is read from that
+// place over its indexes (its keys', its parts'), a row ahead of what is
+// taken: a window deep in the book costs what one at its start does. False
+// when the book cannot be read.
+bool walkFrom(SqliteDatabase& db, const DataBaseSharedInstance::BookKey& from,
+              const std::function<bool(const SqliteStatement&)>& visit) {
+  if (from.lettered) {
+    ListRows lists[std::size(kBookLists)];
+    for (size_t i = 0; i < std::size(kBookLists); ++i) {
+      const int flag = kBookLists[i];
+      // The rows of the place's own key: in its list from its row on, in a
+      // later list all of them, in an earlier one none.
+      if (flag >= from.flag) {
+        auto same = bookSelect(db, flag, "pinY = ? and rowid >= ?", "rowid");
+        if (same && !(same->bindText(1, from.key) &&
+                      same->bindInt64(2, flag == from.flag ? from.rowId : kFirstRow)))
+          same.reset();
+        lists[i].add(std::move(same));
+      }
+      auto later = bookSelect(db, flag, "pinY > ? and pinY < '['", "pinY,rowid");
+      if (later && !later->bindText(1, from.key)) later.reset();
+      lists[i].add(std::move(later));
+    }
+    bool has[] = {lists[0].next(), lists[1].next()};
+    while (has[0] || has[1]) {
+      // The smaller key first; of equal keys, the earlier list's row.
+      const size_t i =
+          !has[0]                                                                           ? 1
+          : !has[1]                                                                         ? 0
+          : lists[1].row().columnBytes(kKeyColumn) < lists[0].row().columnBytes(kKeyColumn) ? 1
+                                                                                            : 0;
+      if (!visit(lists[i].row())) return true;
+      has[i] = lists[i].next();
+    }
+    if (lists[0].failed() || lists[1].failed()) return false;
+  }
+  // The rest: the earlier list first, each in the order of its rows.
+  for (int flag : kBookLists) {
+    if (!from.lettered && flag < from.flag) continue;
+    ListRows rest;
+    auto part = bookSelect(db, flag, std::string(kPartOfBook) + " = 0 and rowid >= ?", "rowid");
+    if (part && !part->bindInt64(1, !from.lettered && flag == from.flag ? from.rowId : kFirstRow))
+      part.reset();
+    rest.add(std::move(part));
+    while (rest.next())
+      if (!visit(rest.row())) return true;
+    if (rest.failed()) return false;
+  }
+  return true;
 }
 
 DataBaseSharedInstance::BookEntry bookEntry(const SqliteStatement& select) {
   DataBaseSharedInstance::BookEntry entry;
-  entry.row = {static_cast<int>(select.columnInt64(0)), select.columnInt64(1)};
+  entry.row = {static_cast<int>(select.columnInt64(kListColumn)), select.columnInt64(kRowColumn)};
   entry.customer = Old_Prospective_CuModel::model();
   auto& customer = *entry.customer;
   customer.customerId = select.columnInt64(2);
   customer.name = select.columnText(3);
-  if (auto key = select.columnText(4); !key.empty()) customer.pinY = std::move(key);
+  if (auto key = select.columnText(kKeyColumn); !key.empty()) customer.pinY = std::move(key);
   customer.gender = select.columnText(5);
   customer.certiType = select.columnText(6);
   customer.certiCode = select.columnText(7);
@@ -477,31 +654,27 @@ DataBaseSharedInstance::BookOutline DataBaseSharedInstance::readBookOutline() {
     outline.failure = CacheFailure::kUnopened;
     return outline;
   }
-  // Counted, not read: the letters' counts come from the keys' index.
+  // The keys walked once in the book's order: the letters' counts, and the
+  // place of every kBookMarkRows-th row, where a window is read from.
   std::map<char, size_t> letters;
-  for (int flag : {kOldCustomers, kProspectiveCustomers}) {
-    const std::string table(*tableFor(flag));
-    auto count = db->prepare("select count(*) from " + table + " where " + kNamed);
-    auto byLetter = db->prepare("select substr(pinY,1,1),count(*) from " + table + " where " +
-                                lettered() + " group by 1");
-    if (!count || !byLetter || count->step() != SQLITE_ROW) {
-      outline = {};
-      outline.failure = CacheFailure::kUnreadable;
-      return outline;
+  const bool read = walkFrom(*db, kBookStart, [&](const SqliteStatement& row) {
+    const std::string_view key = row.columnBytes(kKeyColumn);
+    const bool keyed = isLettered(key);
+    if (outline.rows % kBookMarkRows == 0)
+      outline.marks.push_back({keyed, keyed ? std::string(key) : std::string(),
+                               static_cast<int>(row.columnInt64(kListColumn)),
+                               row.columnInt64(kRowColumn)});
+    if (keyed) {
+      ++letters[key[0]];
+      ++outline.lettered;
     }
-    outline.rows += static_cast<size_t>(count->columnInt64(0));
-    int step = SQLITE_ROW;
-    while ((step = byLetter->step()) == SQLITE_ROW) {
-      const std::string letter = byLetter->columnText(0);
-      const auto rows = static_cast<size_t>(byLetter->columnInt64(1));
-      if (letter.size() == 1) letters[letter[0]] += rows;
-      outline.lettered += rows;
-    }
-    if (step != SQLITE_DONE) {
-      outline = {};
-      outline.failure = CacheFailure::kUnreadable;
-      return outline;
-    }
+    ++outline.rows;
+    return true;
+  });
+  if (!read) {
+    outline = {};
+    outline.failure = CacheFailure::kUnreadable;
+    return outline;
   }
   size_t first = 0;
   for (const auto& [letter, rows] : letters) {
@@ -515,26 +688,22 @@ DataBaseSharedInstance::BookOutline DataBaseSharedInstance::readBookOutline() {
 std::vector<DataBaseSharedInstance::BookEntry> DataBaseSharedInstance::readBookRows(
     const BookOutline& outline, size_t first, size_t count) {
   std::vector<BookEntry> entries;
+  const size_t mark = first / kBookMarkRows;
+  if (count == 0 || mark >= outline.marks.size()) return entries;
   auto db = openDataBase();
-  if (!db || count == 0) return entries;
-  // A window may start in the A to Z part and end in the rest.
-  auto readPart = [&](const std::string& where, std::string_view orderBy, size_t from,
-                      size_t rows) {
-    auto select = db->prepare(bookPart(kBookColumns, where, orderBy) + " limit ? offset ?");
-    if (!select || !select->bindInt64(1, static_cast<int64_t>(rows)) ||
-        !select->bindInt64(2, static_cast<int64_t>(from)))
-      return;
-    while (entries.size() < count && select->step() == SQLITE_ROW) {
-      ++gRows.read;
-      entries.push_back(bookEntry(*select));
+  if (!db) return entries;
+  // Read by key from the nearest place marked before it, never counted
+  // from the book's start.
+  size_t skip = first % kBookMarkRows;
+  walkFrom(*db, outline.marks[mark], [&](const SqliteStatement& row) {
+    if (skip > 0) {
+      --skip;
+      return true;
     }
-  };
-  if (first < outline.lettered)
-    readPart(lettered(), "5,1,2", first, std::min(count, outline.lettered - first));
-  if (entries.size() < count) {
-    const size_t from = first + entries.size() - std::min(first + entries.size(), outline.lettered);
-    readPart(unlettered(), "1,2", from, count - entries.size());
-  }
+    ++gRows.read;
+    entries.push_back(bookEntry(row));
+    return entries.size() < count;
+  });
   return entries;
 }
 
@@ -553,18 +722,9 @@ bool DataBaseSharedInstance::walkBook(
     const std::function<bool(BookRow, const std::string&, const std::string&)>& visit) {
   auto db = openDataBase();
   if (!db) return false;
-  for (const auto& [where, orderBy] :
-       {std::pair{lettered(), "5,1,2"}, std::pair{unlettered(), "1,2"}}) {
-    auto select = db->prepare(bookPart("rowid,name,mobile,pinY", where, orderBy));
-    if (!select) return false;
-    int step = SQLITE_ROW;
-    while ((step = select->step()) == SQLITE_ROW) {
-      ++gRows.read;
-      if (!visit({static_cast<int>(select->columnInt64(0)), select->columnInt64(1)},
-                 select->columnText(2), select->columnText(3)))
-        return true;
-    }
-    if (step != SQLITE_DONE) return false;
-  }
-  return true;
+  return walkFrom(*db, kBookStart, [&](const SqliteStatement& row) {
+    ++gRows.read;
+    return visit({static_cast<int>(row.columnInt64(kListColumn)), row.columnInt64(kRowColumn)},
+                 row.columnText(3), row.columnText(9));
+  });
 }

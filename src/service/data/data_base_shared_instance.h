@@ -35,6 +35,20 @@ class DataBaseSharedInstance {
   // mobile number (phone) and the name's sort key pinY travel; a text without value is stored as ""
   // and reads back as "" (pinY as no value, to be made again).
 
+  // Posted (platform::NotificationCenter, on the main loop, whichever
+  // thread wrote) once a write has changed the book: a list replaced, rows
+  // added, a list cleared. What shows the book reads it again.
+  static constexpr const char* kBookChangedNotification = "CustomerBookChanged";
+
+  // Whether the book can be read on the main thread without waiting: a
+  // cache written before the book's indexes were kept has them built off
+  // the main thread, and bookReady() is false until then
+  // (kBookChangedNotification is posted at the end). A read off the main
+  // thread builds them itself when they are missing; one on it never does.
+  // Main thread.
+  bool bookReady();
+  bool bookIndexing() const { return indexing_; }
+
   // Deletes every row of the flag's table.
   void clearFormAllInfoWith(int flag);
   // How many times a table has been cleared: a list answered before a
@@ -80,11 +94,24 @@ class DataBaseSharedInstance {
     int flag = 0;       // the list the row is in
     int64_t rowId = 0;  // the row there
   };
+  // A row's place in the book's order: a lettered row by its key, its list
+  // and its row there; another by its list and its row.
+  struct BookKey {
+    bool lettered = true;
+    std::string key;  // a lettered row's pinY
+    int flag = 0;
+    int64_t rowId = 0;
+  };
+  // A window is read from the place of the row that starts it, never
+  // counted from the book's start: the outline marks every so many rows.
+  static constexpr size_t kBookMarkRows = 48;
   struct BookOutline {
     size_t rows = 0;
     size_t lettered = 0;  // the rows of a key with a letter, first in the order
     // The book's sections: each letter ('#' for the rest) with its first row.
     std::vector<std::pair<char, size_t>> sections;
+    // The places of the rows 0, kBookMarkRows, 2 * kBookMarkRows...
+    std::vector<BookKey> marks;
     CacheFailure failure = CacheFailure::kNone;
   };
   BookOutline readBookOutline();
@@ -93,7 +120,8 @@ class DataBaseSharedInstance {
     std::shared_ptr<Old_Prospective_CuModel> customer;
   };
   // The rows [first, first + count) of the book as outlined, each a new
-  // record; fewer when the book holds fewer (or has changed since).
+  // record, read by key from the mark before them: the same work at any
+  // depth. Fewer when the book holds fewer (or has changed since).
   std::vector<BookEntry> readBookRows(const BookOutline& outline, size_t first, size_t count);
   // One row as a new record; none when it is no longer there.
   std::shared_ptr<Old_Prospective_CuModel> readBookRow(BookRow row);
@@ -106,6 +134,7 @@ class DataBaseSharedInstance {
   struct CacheRows {
     uint64_t read = 0;
     uint64_t written = 0;
+    uint64_t indexed = 0;  // rows whose keys a build of a book index set out to index
   };
   static CacheRows cacheRowsOnThisThread();
 
@@ -149,9 +178,17 @@ class DataBaseSharedInstance {
   // syncs the disk, which the screen reading it would wait for.
   CacheOpen openToRead();
   CacheOpen openCache(bool makeMissing);
+  static void bookChanged();
+  static bool hasBookIndexes(SqliteDatabase& db);
+  // Builds the indexes missing, on the calling thread (counted in its CacheRows::indexed).
+  static void buildBookIndexes(SqliteDatabase& db);
+  void indexBookOffMainThread();
   bool insertRows(SqliteDatabase& db, const ModelList<Old_Prospective_CuModel>& list, int flag,
                   bool stopAtFailure);
 
   std::optional<ModelList<AddressModel>> areaArr_;
   std::atomic<uint64_t> clearings_{0};
+  // Main thread: the book's indexes are being built off it; a build failed.
+  bool indexing_ = false;
+  bool indexingFailed_ = false;
 };

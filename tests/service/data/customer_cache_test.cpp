@@ -374,6 +374,81 @@ TEST_F(CustomerCache, TheBookReadsBothListsInItsOrderAWindowAtATime) {
   EXPECT_EQ(walked, order);
 }
 
+// A window deep in a long book is read by its rows' keys from the place
+// the outline marked before it, over the lists' indexes: the engine steps
+// through as many rows for the last window of 100,000 as for the first (an
+// offset steps through every row before it), and as many inside a run of
+// rows sharing one key, or past the A to Z part. Each window is the slice
+// of the book's order it names.
+TEST_F(CustomerCache, AWindowDeepInALongBookCostsWhatTheFirstDoes) {
+  constexpr int kRows = 100000;
+  constexpr int kUnkeyed = 100;  // the prospects' last rows, after the A to Z part
+  struct Row {
+    std::string key;
+    int flag;
+    int place;  // in its list
+    std::string name;
+  };
+  std::vector<Row> order;
+  ModelList<Old_Prospective_CuModel> lists[2];
+  char key[32];
+  for (int i = 0; i < kRows; ++i) {
+    const int list = i < 60000 ? 0 : 1;
+    // A third of the old customers share one key; the rest run A to Z.
+    if (i >= kRows - kUnkeyed)
+      key[0] = '\0';
+    else if (list == 0 && i % 3 == 0)
+      std::snprintf(key, sizeof key, "WANG FANG");
+    else
+      std::snprintf(key, sizeof key, "%c KE HU %06d", 'A' + i % 26, i);
+    auto c = customer(i, "客户" + std::to_string(i));
+    if (key[0]) c->pinY = key;
+    order.push_back(
+        {key, list ? kProspective : kOld, static_cast<int>(lists[list].size()), *c->name});
+    lists[list].push_back(std::move(c));
+  }
+  ASSERT_TRUE(store.replaceContent(lists[0], kOld));
+  ASSERT_TRUE(store.replaceContent(lists[1], kProspective));
+  std::stable_sort(order.begin(), order.end(), [](const Row& a, const Row& b) {
+    const bool al = !a.key.empty(), bl = !b.key.empty();
+    if (al != bl) return al;
+    if (al && a.key != b.key) return a.key < b.key;
+    return std::pair(a.flag, a.place) < std::pair(b.flag, b.place);
+  });
+  const auto outline = store.readBookOutline();
+  ASSERT_EQ(outline.rows, static_cast<size_t>(kRows));
+  ASSERT_EQ(outline.lettered, static_cast<size_t>(kRows - kUnkeyed));
+  const auto w =
+      std::find_if(order.begin(), order.end(), [](const Row& r) { return r.key == "WANG FANG"; }) -
+      order.begin();
+  constexpr size_t kWindow = DataBaseSharedInstance::kBookMarkRows;
+  auto windowSteps = [&](size_t first) {
+    std::vector<DataBaseSharedInstance::BookEntry> read;
+    const long steps = stepsOf([&] { read = store.readBookRows(outline, first, kWindow); });
+    std::vector<std::string> names, expected;
+    for (const auto& entry : read) names.push_back(entry.customer->name.value_or(""));
+    for (size_t i = first; i < std::min(order.size(), first + kWindow); ++i)
+      expected.push_back(order[i].name);
+    EXPECT_EQ(names, expected) << "the window from " << first;
+    return steps;
+  };
+  const long start = windowSteps(0);
+  const struct {
+    const char* where;
+    size_t first;
+  } deep[] = {
+      {"at the end, past the A to Z part", kRows - kWindow},
+      {"across the end of the A to Z part", kRows - kUnkeyed - kWindow / 2},
+      {"inside a run of one key", static_cast<size_t>(w) + 200 * kWindow + 7},
+      {"the last of the A to Z part", kRows - kUnkeyed - kWindow},
+  };
+  for (const auto& d : deep) {
+    SCOPED_TRACE(d.where);
+    const long steps = windowSteps(d.first);
+    EXPECT_LT(steps, 3 * start) << steps << " steps, " << start << " for the first window";
+  }
+}
+
 TEST_F(CustomerCache, TheTwoListsAreKeptApart) {
   store.addNewContent({customer(1, "张三"), customer(1, "张三")}, kOld);
   store.addNewContent({customer(3, "王五")}, kProspective);
