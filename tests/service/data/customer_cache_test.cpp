@@ -381,6 +381,7 @@ TEST_F(CustomerCache, TheBookReadsBothListsInItsOrderAWindowAtATime) {
 // rows sharing one key, or past the A to Z part. Each window is the slice
 // of the book's order it names.
 TEST_F(CustomerCache, AWindowDeepInALongBookCostsWhatTheFirstDoes) {
+  EngineSteps engine;
   constexpr int kRows = 100000;
   constexpr int kUnkeyed = 100;  // the prospects' last rows, after the A to Z part
   struct Row {
@@ -424,7 +425,7 @@ TEST_F(CustomerCache, AWindowDeepInALongBookCostsWhatTheFirstDoes) {
   constexpr size_t kWindow = DataBaseSharedInstance::kBookMarkRows;
   auto windowSteps = [&](size_t first) {
     std::vector<DataBaseSharedInstance::BookEntry> read;
-    const long steps = stepsOf([&] { read = store.readBookRows(outline, first, kWindow); });
+    const long steps = engine.of([&] { read = store.readBookRows(outline, first, kWindow); });
     std::vector<std::string> names, expected;
     for (const auto& entry : read) names.push_back(entry.customer->name.value_or(""));
     for (size_t i = first; i < std::min(order.size(), first + kWindow); ++i)
