@@ -205,9 +205,9 @@ DataBaseSharedInstance::CacheOpen DataBaseSharedInstance::openCache(bool makeMis
   std::lock_guard opening(gOpening);
   if (gLastOpened && gLastOpened->file == file &&
       (!existed || gLastOpened->device != st.st_dev || gLastOpened->inode != st.st_ino)) {
-    std::error_code ignored;
-    for (const char* ending : {"-wal", "-shm"})
-      std::filesystem::remove(file.string() + ending, ignored);
+    // Through the opener: what is no regular file there is left, and
+    // refused when the file is opened.
+    for (const char* ending : {"-wal", "-shm"}) platform::removeLocalFile(file.string() + ending);
   }
   auto db = SqliteDatabase::open(file, true);
   if (!db) return {};
