@@ -707,6 +707,10 @@ def main():
     for f in files:
         source = open(os.path.join(tree, f), encoding="utf-8").read()
         made = mutants_of(f, source)
+        # Marked among all of the file's mutants, before any is left out: an
+        # entry covers the mutant of its own line, never one of another line
+        # that gives the same text because its own was left out.
+        mark_equivalent(made, equivalent)
         if args.since:
             lines = changed_lines(tree, args.since, f)
             made = [m for m in made if m.line in lines]
@@ -732,7 +736,6 @@ def main():
         if args.max_mutants_per_file and len(made) > args.max_mutants_per_file:
             made = sorted(random.Random(args.seed).sample(made, args.max_mutants_per_file),
                           key=lambda m: m.start)
-        mark_equivalent(made, equivalent)
         plan[f] = {"source": source, "mutants": made}
         every.extend(made)
     if args.list:
