@@ -299,6 +299,42 @@ TEST_F(ScreenRequests, AScreenOutOfSightEndsItsPageOverlay) {
   EXPECT_TRUE(alertMessages().empty());
 }
 
+// A page's overlay is the session's overlay while it shows. Each start
+// takes the screen's previous one down at once, and the screen's end takes
+// only its own screen's overlays; its screen going back takes it at once,
+// not fading over the screen that slides in.
+TEST_F(ScreenRequests, APageOverlayIsItsScreensOwnAndGoesAtOnce) {
+  auto screen = openAndSettle();
+  ASSERT_TRUE(screen);
+  kit::PageOverlay page(*screen);
+  page.finish();
+  EXPECT_FALSE(page.showing()) << "nothing started, nothing to take down";
+  auto other = std::make_shared<UINavigationExtends>();
+  kit::PageOverlay othersPage(*other);
+  othersPage.start("读取中,请稍候");
+  page.start("读取中,请稍候");
+  auto first = page.overlay();
+  EXPECT_EQ(session().netTip(), first);
+  driver.wait(platform::ui::ProgressOverlay::kFadeDuration + 0.1);
+  kit::endPageOverlaysOf(*other);
+  ASSERT_TRUE(page.showing()) << "another screen's end took this screen's overlay";
+
+  page.start("再次读取,请稍候");
+  EXPECT_NE(page.overlay(), first);
+  EXPECT_EQ(session().netTip(), page.overlay());
+  EXPECT_FALSE(first->isShowing());
+  EXPECT_LT(first->presentationAlpha(), 0.01) << "the previous overlay fades";
+  driver.wait(platform::ui::ProgressOverlay::kFadeDuration + 0.1);
+  EXPECT_EQ(overlaysOn(*host->window()), 1);
+
+  stack()->popViewControllerAnimated(true);
+  driver.wait(0.1);
+  EXPECT_FALSE(page.showing());
+  EXPECT_LT(page.overlay()->presentationAlpha(), 0.01) << "drawn over the arriving screen";
+  driver.settle();
+  EXPECT_EQ(overlaysOn(*host->window()), 0);
+}
+
 // A request that asks for no overlay (no words for it) shows none while
 // it is out, however long it waits.
 TEST_F(ScreenRequests, ARequestWithoutOverlayWordsShowsNoOverlay) {
