@@ -335,6 +335,67 @@ TEST_F(ScreenRequests, APageOverlayIsItsScreensOwnAndGoesAtOnce) {
   EXPECT_EQ(overlaysOn(*host->window()), 0);
 }
 
+// Under an action's overlay no item of the bar takes a touch but the back
+// item (a first screen has none); under a load's overlay every item does,
+// since what it asks for takes the load's place. The bar between its items
+// is the overlay's either way.
+TEST_F(ScreenRequests, ALoadLeavesTheBarsItemsLiveAndAnActionNone) {
+  auto first = std::make_shared<platform::ui::ViewController>();
+  first->navigationItem()->setRightBarButtonItem(
+      std::make_shared<platform::ui::BarButtonItem>("筛选", [] {}));
+  stack()->setViewControllers({first}, false);
+  driver.settle();
+  auto bar = stack()->navigationBar();
+  ASSERT_FALSE(bar->leftView());
+  auto centreOf = [](const platform::ui::ViewPtr& view) {
+    return view->convertPoint(view->bounds().center(), nullptr);
+  };
+  auto& app = platform::ui::Application::shared();
+  const auto between = bar->convertPoint({bar->bounds().width() * 0.2, 22}, nullptr);
+  ASSERT_EQ(app.hitTest(between), bar);
+  for (const bool load : {false, true}) {
+    SCOPED_TRACE(load);
+    auto overlay = NetActivity::initWithText("处理中");
+    overlay->setLeavesBarLive(load);
+    const auto item = bar->rightView();
+    const auto hit = app.hitTest(centreOf(item));
+    EXPECT_EQ(hit && (hit == item || hit->isDescendantOf(item.get())), load);
+    EXPECT_EQ(hit == overlay, !load);
+    EXPECT_EQ(app.hitTest(between), overlay);
+    overlay->hide(false);
+    driver.settle();
+    EXPECT_FALSE(overlay->superview()) << "hidden, the overlay stays on the window";
+  }
+  // A screen further in: its back item is the way out of an action's wait,
+  // and still no other item is.
+  auto second = std::make_shared<platform::ui::ViewController>();
+  second->navigationItem()->setRightBarButtonItem(
+      std::make_shared<platform::ui::BarButtonItem>("筛选", [] {}));
+  stack()->pushViewController(second, false);
+  driver.settle();
+  auto overlay = NetActivity::initWithText("处理中");
+  for (const auto& [item, wayOut] :
+       {std::pair{bar->leftView(), true}, std::pair{bar->rightView(), false}}) {
+    ASSERT_TRUE(item);
+    const auto hit = app.hitTest(centreOf(item));
+    EXPECT_EQ(hit && (hit == item || hit->isDescendantOf(item.get())), wayOut);
+  }
+  overlay->hide(false);
+  driver.settle();
+}
+
+// The overlay made and shown at once fades in, once its moment has passed.
+TEST_F(ScreenRequests, AnOverlayShownAtOnceFadesInAfterItsMoment) {
+  auto overlay = NetActivity::initWithText("处理中");
+  driver.wait(NetActivity::kMoment + platform::ui::ProgressOverlay::kFadeDuration / 2);
+  EXPECT_GT(overlay->presentationAlpha(), 0.1);
+  EXPECT_LT(overlay->presentationAlpha(), 0.9) << "shown without fading in";
+  driver.wait(platform::ui::ProgressOverlay::kFadeDuration);
+  EXPECT_GT(overlay->presentationAlpha(), 0.99);
+  overlay->hide(false);
+  driver.settle();
+}
+
 // A request that asks for no overlay (no words for it) shows none while
 // it is out, however long it waits.
 TEST_F(ScreenRequests, ARequestWithoutOverlayWordsShowsNoOverlay) {
