@@ -9,8 +9,9 @@ change nothing a caller could see) are counted apart and not printed again.
 
 The rules: a comparison flipped or moved by one; && swapped with ||; an if's
 condition forced true or false, a while's false; a return;, continue;,
-break; or a call statement removed; an integer, decimal or true/false
-constant changed; one flag dropped from an OR of flags.
+break; or a call statement (a chain of calls too, a().b(...);) removed; an
+integer, decimal or true/false constant changed; one flag dropped from an OR
+of flags.
 
 Mutants are made in private copies of the tree and its build (one per job,
 in a temporary folder), never in the work tree: an interrupted run leaves the
@@ -204,6 +205,7 @@ def mutants_of(path, source):
         add(m.start(), m.end(), ";", f"{m.group(1)} removed")
     call = re.compile(r"(::)?[A-Za-z_]\w*(::[A-Za-z_]\w*)*(\s*(\.|->)\s*[A-Za-z_]\w*)*\s*"
                       r"(<[\w:, ]*>)?\s*\(")
+    chained = re.compile(r"\s*(\.|->)\s*[A-Za-z_]\w*\s*(<[\w:, ]*>)?\s*\(")
     for m in re.finditer(r"(?m)^[ \t]*", code):
         s = m.end()
         c = call.match(code, s)
@@ -215,6 +217,13 @@ def mutants_of(path, source):
         if before and before[-1] not in ";{}":
             continue
         end = closing(code, c.end() - 1)
+        # A chain of calls (a().b(...), a->b().c(...)) is one statement: the
+        # whole of it goes, as a single call does.
+        while end >= 0:
+            more = chained.match(code, end + 1)
+            if not more:
+                break
+            end = closing(code, more.end() - 1)
         if end < 0 or not code.startswith(";", end + 1):
             continue
         span = source[s:end + 2]
@@ -698,6 +707,10 @@ def main():
     for f in files:
         source = open(os.path.join(tree, f), encoding="utf-8").read()
         made = mutants_of(f, source)
+        # Marked among all of the file's mutants, before any is left out: an
+        # entry covers the mutant of its own line, never one of another line
+        # that gives the same text because its own was left out.
+        mark_equivalent(made, equivalent)
         if args.since:
             lines = changed_lines(tree, args.since, f)
             made = [m for m in made if m.line in lines]
@@ -723,7 +736,6 @@ def main():
         if args.max_mutants_per_file and len(made) > args.max_mutants_per_file:
             made = sorted(random.Random(args.seed).sample(made, args.max_mutants_per_file),
                           key=lambda m: m.start)
-        mark_equivalent(made, equivalent)
         plan[f] = {"source": source, "mutants": made}
         every.extend(made)
     if args.list:

@@ -22,11 +22,11 @@ bool markedLive(const platform::ui::View& view) {
                      [&](const auto& weak) { return weak.lock().get() == &view; });
 }
 
-// The back item a bar shows: the screen's left item, else its own button.
+// The back item a bar shows: its left view, the screen's own item or the
+// bar's back button (which the bar shows there and nowhere else).
 const platform::ui::View* backItemOf(const platform::ui::NavigationBar& bar) {
-  if (auto left = bar.leftView(); left && left->showsItself()) return left.get();
-  if (auto back = bar.backButton(); back && back->showsItself()) return back.get();
-  return nullptr;
+  const auto left = bar.leftView();
+  return left && left->showsItself() ? left.get() : nullptr;
 }
 
 // Whether a touch that lands on the view is a way out of the wait: the

@@ -9,6 +9,7 @@
 
 #include "customers/pinyin_converter.h"
 #include "service/data/customer_models.h"
+#include "support/utf8_text.h"
 
 namespace {
 
@@ -71,22 +72,6 @@ TEST(PinyinConverterTest, FullPinyinAndSectionLetter) {
   }
 }
 
-std::string utf8(char32_t c) {
-  std::string out;
-  if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  }
-  out += static_cast<char>(0x80 | (c & 0x3F));
-  return out;
-}
-
 // Every character from U+0080 to the end of the supplementary ideographs,
 // alone: its section letter is the first letter of its pinyin in the same
 // reading ('#' for none), whichever table answers for it.
@@ -96,7 +81,7 @@ TEST(PinyinConverterTest, EachCharactersLetterIsThatOfItsPinyin) {
     std::string first;
     for (char32_t c = 0x80; c < 0x2FA20; ++c) {
       if (c >= 0xD800 && c < 0xE000) continue;
-      const std::string text = utf8(c);
+      const std::string text = testenv::utf8(c);
       const std::string pinyin = PinyinConverter::fullPinyin(std::string_view(text), reading);
       const char expected =
           !pinyin.empty() && pinyin[0] >= 'A' && pinyin[0] <= 'Z' ? pinyin[0] : '#';

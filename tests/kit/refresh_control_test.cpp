@@ -238,7 +238,10 @@ TEST_F(RefreshControlTest, ViewClassesAndContentSizeChanges) {
 TEST_F(RefreshControlTest, AProgrammaticStartEngagesAQuarterSecondLaterOnlyWhileTheControlLives) {
   control->setTopEnabled(true);
   control->startRefreshingDirection(0);
+  driver.wait(RefreshControl::kAnimationDuration / 2);
+  EXPECT_GT(scroll->contentOffset().y, -65) << "the list scrolls there, not jumps";
   driver.wait(0.3);
+  EXPECT_EQ(scroll->contentOffset().x, 0);
   EXPECT_EQ(owner->engaged, (std::vector<int>{0}));
   EXPECT_EQ(scroll->contentOffset().y, -65);
   control->finishRefreshingDirection(0);
@@ -254,6 +257,84 @@ TEST_F(RefreshControlTest, AProgrammaticStartEngagesAQuarterSecondLaterOnlyWhile
   // The scroll view no longer tells a freed control anything.
   kittest::pullUp(driver, scroll, 100);
   driver.settle();
+  EXPECT_EQ(owner->engaged, (std::vector<int>{0}));
+  EXPECT_EQ(RefreshControl::make(nullptr, owner), nullptr) << "no scroll view, no control";
+}
+
+// With the top on, a desktop's F5 over the list refreshes it as a pull down
+// does, never while a refresh runs; the top off takes its view away and
+// leaves F5 to nothing, and a control that has gone leaves it to nothing.
+TEST_F(RefreshControlTest, F5RefreshesTheTopOnlyWhileItIsOnAndIdle) {
+  control->setTopEnabled(false);
+  control->setBottomEnabled(false);
+  EXPECT_FALSE(scroll->refreshByKey());
+  control->setTopEnabled(true);
+  auto view = control->topView();
+  ASSERT_TRUE(view);
+  control->setTopEnabled(true);
+  EXPECT_EQ(control->topView(), view) << "made again while on";
+  // The content and the list's width change: the same view, as wide.
+  scroll->setFrame({0, 0, 300, 400});
+  scroll->setContentSize({300, 1200});
+  EXPECT_EQ(control->topView(), view);
+  EXPECT_EQ(view->superviewPtr(), scroll.get());
+  EXPECT_EQ(view->frame().width(), 300);
+  ASSERT_TRUE(scroll->refreshByKey());
+  scroll->refreshByKey()();
+  driver.wait(0.3);
+  EXPECT_EQ(owner->engaged, (std::vector<int>{0}));
+  scroll->refreshByKey()();
+  driver.wait(0.3);
+  EXPECT_EQ(owner->engaged, (std::vector<int>{0})) << "F5 during a refresh";
+  control->finishRefreshingDirection(RefreshControl::kDirectionTop);
+  driver.settle();
+
+  control->setTopEnabled(false);
+  EXPECT_FALSE(scroll->refreshByKey());
+  EXPECT_EQ(control->topView(), nullptr);
+  EXPECT_EQ(view->superviewPtr(), nullptr);
+  control->setTopEnabled(true);
+  EXPECT_NE(control->topView(), nullptr);
+  control.reset();
+  EXPECT_FALSE(scroll->refreshByKey()) << "the control has gone";
+}
+
+// Only a side that is on is followed, only a finger's release past it (or
+// passing it with automatic refresh) engages it, and a load that ended
+// while the list still bounces past its edge engages again only after the
+// next drag; a side that is off gets no view when the content changes.
+TEST_F(RefreshControlTest, OnlyAReleaseOfAnEnabledSideEngagesIt) {
+  control->setBottomEnabled(true);
+  scroll->setContentOffset({0, 0});
+  auto drag = driver.beginDrag(scroll);
+  drag.moveBy(0, 100);
+  drag.release();
+  driver.settle();
+  EXPECT_TRUE(owner->engaged.empty()) << "the top is off";
+
+  scroll->setContentOffset({0, 1000 - 400 + 80});
+  driver.settle();
+  EXPECT_TRUE(owner->engaged.empty()) << "moved there with no finger";
+  EXPECT_EQ(bottom()->promptLabel()->text(), "松开即可加载");
+  scroll->setContentOffset({0, 0});
+  driver.settle();
+
+  kittest::pullUp(driver, scroll, 80);
+  driver.wait(ScrollView::kFrameInterval);
+  ASSERT_EQ(owner->engaged, (std::vector<int>{1}));
+  control->finishRefreshingDirection(RefreshControl::kDirectionBottom);
+  driver.settle();
+  EXPECT_EQ(owner->engaged.size(), 1u) << "engaged again on the same release";
+  kittest::pullUp(driver, scroll, 80);
+  driver.wait(ScrollView::kFrameInterval);
+  EXPECT_EQ(owner->engaged, (std::vector<int>{1, 1}));
+  control->finishRefreshingDirection(RefreshControl::kDirectionBottom);
+  driver.settle();
+
+  control->setBottomEnabled(false);
+  control->setTopEnabled(true);
+  scroll->setContentSize({320, 1200});
+  EXPECT_EQ(control->bottomView(), nullptr);
 }
 
 TEST_F(RefreshControlTest, TheTurningArrowViewSpinsWhileRefreshing) {

@@ -299,6 +299,103 @@ TEST_F(ScreenRequests, AScreenOutOfSightEndsItsPageOverlay) {
   EXPECT_TRUE(alertMessages().empty());
 }
 
+// A page's overlay is the session's overlay while it shows. Each start
+// takes the screen's previous one down at once, and the screen's end takes
+// only its own screen's overlays; its screen going back takes it at once,
+// not fading over the screen that slides in.
+TEST_F(ScreenRequests, APageOverlayIsItsScreensOwnAndGoesAtOnce) {
+  auto screen = openAndSettle();
+  ASSERT_TRUE(screen);
+  kit::PageOverlay page(*screen);
+  page.finish();
+  EXPECT_FALSE(page.showing()) << "nothing started, nothing to take down";
+  auto other = std::make_shared<UINavigationExtends>();
+  kit::PageOverlay othersPage(*other);
+  othersPage.start("读取中,请稍候");
+  page.start("读取中,请稍候");
+  auto first = page.overlay();
+  EXPECT_EQ(session().netTip(), first);
+  driver.wait(platform::ui::ProgressOverlay::kFadeDuration + 0.1);
+  kit::endPageOverlaysOf(*other);
+  ASSERT_TRUE(page.showing()) << "another screen's end took this screen's overlay";
+
+  page.start("再次读取,请稍候");
+  EXPECT_NE(page.overlay(), first);
+  EXPECT_EQ(session().netTip(), page.overlay());
+  EXPECT_FALSE(first->isShowing());
+  EXPECT_LT(first->presentationAlpha(), 0.01) << "the previous overlay fades";
+  driver.wait(platform::ui::ProgressOverlay::kFadeDuration + 0.1);
+  EXPECT_EQ(overlaysOn(*host->window()), 1);
+
+  stack()->popViewControllerAnimated(true);
+  driver.wait(0.1);
+  EXPECT_FALSE(page.showing());
+  EXPECT_LT(page.overlay()->presentationAlpha(), 0.01) << "drawn over the arriving screen";
+  driver.settle();
+  EXPECT_EQ(overlaysOn(*host->window()), 0);
+}
+
+// Under an action's overlay no item of the bar takes a touch but the back
+// item (a first screen has none); under a load's overlay every item does,
+// since what it asks for takes the load's place. The bar between its items
+// is the overlay's either way.
+TEST_F(ScreenRequests, ALoadLeavesTheBarsItemsLiveAndAnActionNone) {
+  auto first = std::make_shared<platform::ui::ViewController>();
+  first->navigationItem()->setRightBarButtonItem(
+      std::make_shared<platform::ui::BarButtonItem>("筛选", [] {}));
+  stack()->setViewControllers({first}, false);
+  driver.settle();
+  auto bar = stack()->navigationBar();
+  ASSERT_FALSE(bar->leftView());
+  auto centreOf = [](const platform::ui::ViewPtr& view) {
+    return view->convertPoint(view->bounds().center(), nullptr);
+  };
+  auto& app = platform::ui::Application::shared();
+  const auto between = bar->convertPoint({bar->bounds().width() * 0.2, 22}, nullptr);
+  ASSERT_EQ(app.hitTest(between), bar);
+  for (const bool load : {false, true}) {
+    SCOPED_TRACE(load);
+    auto overlay = NetActivity::initWithText("处理中");
+    overlay->setLeavesBarLive(load);
+    const auto item = bar->rightView();
+    const auto hit = app.hitTest(centreOf(item));
+    EXPECT_EQ(hit && (hit == item || hit->isDescendantOf(item.get())), load);
+    EXPECT_EQ(hit == overlay, !load);
+    EXPECT_EQ(app.hitTest(between), overlay);
+    overlay->hide(false);
+    driver.settle();
+    EXPECT_FALSE(overlay->superview()) << "hidden, the overlay stays on the window";
+  }
+  // A screen further in: its back item is the way out of an action's wait,
+  // and still no other item is.
+  auto second = std::make_shared<platform::ui::ViewController>();
+  second->navigationItem()->setRightBarButtonItem(
+      std::make_shared<platform::ui::BarButtonItem>("筛选", [] {}));
+  stack()->pushViewController(second, false);
+  driver.settle();
+  auto overlay = NetActivity::initWithText("处理中");
+  for (const auto& [item, wayOut] :
+       {std::pair{bar->leftView(), true}, std::pair{bar->rightView(), false}}) {
+    ASSERT_TRUE(item);
+    const auto hit = app.hitTest(centreOf(item));
+    EXPECT_EQ(hit && (hit == item || hit->isDescendantOf(item.get())), wayOut);
+  }
+  overlay->hide(false);
+  driver.settle();
+}
+
+// The overlay made and shown at once fades in, once its moment has passed.
+TEST_F(ScreenRequests, AnOverlayShownAtOnceFadesInAfterItsMoment) {
+  auto overlay = NetActivity::initWithText("处理中");
+  driver.wait(NetActivity::kMoment + platform::ui::ProgressOverlay::kFadeDuration / 2);
+  EXPECT_GT(overlay->presentationAlpha(), 0.1);
+  EXPECT_LT(overlay->presentationAlpha(), 0.9) << "shown without fading in";
+  driver.wait(platform::ui::ProgressOverlay::kFadeDuration);
+  EXPECT_GT(overlay->presentationAlpha(), 0.99);
+  overlay->hide(false);
+  driver.settle();
+}
+
 // A request that asks for no overlay (no words for it) shows none while
 // it is out, however long it waits.
 TEST_F(ScreenRequests, ARequestWithoutOverlayWordsShowsNoOverlay) {

@@ -148,6 +148,29 @@ TEST_F(ScreenKit, WithoutNetworkNothingIsSentAndNoOverlayShows) {
   EXPECT_TRUE(receivedCodes().empty());
 }
 
+// The road with a success and a refusal handler: each gets its own
+// answer, and a refusal handed to its handler raises no alert.
+TEST_F(ScreenKit, ASuccessAndARefusalHandlerEachGetTheirOwnAnswer) {
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused);
+    if (refused)
+      ASSERT_TRUE(sim().setFault({{"fault", "refuse"},
+                                  {"message", "余额不足"},
+                                  {"serviceCode", service::codes::kUnreadCount},
+                                  {"times", 1}}));
+    std::vector<nlohmann::json> answers;
+    std::vector<nlohmann::json> refusals;
+    kit::sendRequest(
+        service::codes::kUnreadCount, nlohmann::json::object(), {},
+        [&](const nlohmann::json& answer) { answers.push_back(answer); },
+        [&](const nlohmann::json& refusal) { refusals.push_back(refusal); });
+    settle();
+    EXPECT_EQ(answers.size(), refused ? 0u : 1u);
+    EXPECT_EQ(refusals.size(), refused ? 1u : 0u);
+    EXPECT_TRUE(alertMessages().empty());
+  }
+}
+
 TEST_F(ScreenKit, TheScreenIsHeldWeakly) {
   auto screen = std::make_shared<ProbeScreen>();
   std::weak_ptr<ProbeScreen> weak = screen;

@@ -446,9 +446,9 @@ class BoundedSax {
 
 // A copy of the value's first members and elements: at most `budget`
 // values and about `bytes` bytes of text, whole texts only (a text is
-// masked whole, so a personal number is never cut before it is masked).
-// Depth is bounded by the parse.
-Json headOf(const Json& value, size_t& budget, size_t& bytes) {
+// masked whole, so a personal number is never cut before it is masked);
+// `cut` is set when something is left out. Depth is bounded by the parse.
+Json headOf(const Json& value, size_t& budget, size_t& bytes, bool& cut) {
   if (value.is_string()) {
     const size_t size = value.get_ref<const std::string&>().size();
     bytes = size >= bytes ? 0 : bytes - size;
@@ -456,16 +456,18 @@ Json headOf(const Json& value, size_t& budget, size_t& bytes) {
   }
   if (!value.is_structured()) return value;
   Json out = value.is_object() ? Json::object() : Json::array();
-  for (auto it = value.begin(); it != value.end() && budget > 0 && bytes > 0; ++it) {
+  auto it = value.begin();
+  for (; it != value.end() && budget > 0 && bytes > 0; ++it) {
     --budget;
     if (value.is_object()) {
       const size_t keySize = it.key().size();
       bytes = keySize >= bytes ? 0 : bytes - keySize;
-      out[it.key()] = headOf(it.value(), budget, bytes);
+      out[it.key()] = headOf(it.value(), budget, bytes, cut);
     } else {
-      out.push_back(headOf(it.value(), budget, bytes));
+      out.push_back(headOf(it.value(), budget, bytes, cut));
     }
   }
+  if (it != value.end()) cut = true;
   return out;
 }
 
@@ -517,9 +519,14 @@ std::string logHead(const Json& value, size_t maxBytes) {
   // Values are at least a byte of text each: no more are needed to fill it.
   size_t budget = maxBytes;
   size_t bytes = maxBytes;
-  auto text = service::compactJson(platform::redactJson(headOf(value, budget, bytes)));
-  if (text.size() <= maxBytes) return text;
-  text.resize(boundaryBefore(text, maxBytes));
+  bool cut = false;
+  auto text = service::compactJson(platform::redactJson(headOf(value, budget, bytes, cut)));
+  // A head whose masked texts came out shorter than the bound is marked cut
+  // as well: it never reads as the whole answer.
+  if (text.size() > maxBytes)
+    text.resize(boundaryBefore(text, maxBytes));
+  else if (!cut)
+    return text;
   return text + "…";
 }
 

@@ -75,7 +75,8 @@ std::optional<nlohmann::json> parseBounded(TextSource& text, size_t maxValues = 
 
 // What the log shows of a value: its first values, masked as the log masks
 // (platform::redactJson), written compactly and cut to at most maxBytes
-// (on a character boundary), "…" marking the cut. Copies no more than the
+// (on a character boundary), "…" marking the cut, and the values left out
+// too where masked texts made the head shorter. Copies no more than the
 // head it shows.
 inline constexpr size_t kLogHeadBytes = 4096;
 std::string logHead(const nlohmann::json& value, size_t maxBytes = kLogHeadBytes);

@@ -275,6 +275,72 @@ TEST_F(AnswerReadingTest, AnEscapeSplitBetweenPiecesIsReadWhole) {
   EXPECT_EQ(notes.mendedEscapes, 1u);
 }
 
+// Text that comes whole, in one piece.
+struct TextAtOnce : answerjson::TextSource {
+  explicit TextAtOnce(std::string text) : rest(std::move(text)) {}
+  bool next(std::string& out) override {
+    out += rest;
+    const bool any = !rest.empty();
+    rest.clear();
+    return any;
+  }
+  std::string rest;
+};
+
+// Notes are the caller's to ask for: without them a text, or one that comes
+// a piece at a time, is read as with them.
+TEST_F(AnswerReadingTest, AParseWithoutNotesReadsAsOneWithThem) {
+  const std::string text = R"({"a":"\x","b":[1,2]})";
+  const nlohmann::json read = {{"a", "\xEF\xBF\xBD"}, {"b", {1, 2}}};
+  EXPECT_EQ(answerjson::parseBounded(std::string_view(text)), read);
+  EXPECT_EQ(answerjson::parseBounded(std::string_view(R"({"b":[1,2]})")),
+            nlohmann::json({{"b", {1, 2}}}));
+  TextAtOnce source(text);
+  EXPECT_EQ(answerjson::parseBounded(source), read);
+}
+
+// Text that comes a piece at a time and passes the bound on a bare run
+// has no value, though the answer in it has closed before the byte that
+// passes it.
+TEST_F(AnswerReadingTest, AStreamPastTheBareRunHasNoValueThoughItsAnswerCloses) {
+  const size_t mostBare = size_t{1} << 20;
+  for (const bool blankAfter : {false, true}) {
+    SCOPED_TRACE(blankAfter);
+    TextAtOnce source("{\"l\":" + std::string(mostBare - 1, '[') + "1" +
+                      std::string(mostBare - 1, ']') + "}" + (blankAfter ? " " : ""));
+    answerjson::ParseNotes notes;
+    const auto read =
+        answerjson::parseBounded(source, answerjson::kMaxValues, answerjson::kMaxDepth, &notes);
+    EXPECT_EQ(read.has_value(), !blankAfter);
+    EXPECT_EQ(notes.tooMany, blankAfter);
+  }
+}
+
+// A log head cut inside a character is cut before it: wherever the bound
+// falls in a character of three bytes, the head is whole characters within
+// the bound, then "…".
+TEST(AnswerLogHead, IsCutOnACharactersBoundary) {
+  std::string names;
+  for (int i = 0; i < 30; ++i) names += "中";
+  for (const size_t pad : {0, 1, 2}) {
+    SCOPED_TRACE(pad);
+    const nlohmann::json value = {{"k", std::string(pad, 'a') + names}};
+    const std::string whole = service::compactJson(value);
+    const std::string head = answerjson::logHead(value, 20);
+    ASSERT_TRUE(head.ends_with("…")) << head;
+    const std::string shown = head.substr(0, head.size() - std::string("…").size());
+    EXPECT_TRUE(platform::isValidUtf8(shown)) << shown;
+    EXPECT_TRUE(whole.starts_with(shown)) << shown;
+    EXPECT_GT(shown.size(), 17u) << "more than a character cut off";
+    EXPECT_LE(shown.size(), 20u);
+  }
+  // A head that meets the bound exactly is the whole value, unmarked.
+  const nlohmann::json value = {{"k", names}};
+  const std::string whole = service::compactJson(value);
+  EXPECT_EQ(answerjson::logHead(value, whole.size()), whole);
+  EXPECT_TRUE(answerjson::logHead(value, whole.size() - 1).ends_with("…"));
+}
+
 }  // namespace
 
 namespace {
@@ -427,6 +493,15 @@ TEST_F(AnswerReadingTest, ABombIsRefusedWhereItPassesABoundAndNeverInflatedWhole
        AnswerReading::Kind::kDecoded,
        brackets.size() + 1,
        0},
+      // A blank after the answer's end is one more of the run: past the
+      // bound, though the answer is whole.
+      {"BracketsToTheirBoundThenABlank",
+       brackets + " ",
+       false,
+       {},
+       AnswerReading::Kind::kTooLarge,
+       brackets.size() + 2,
+       0},
       // Tabs, line ends and returns between them are blanks of the run as
       // spaces are.
       {"BracketsBetweenOtherBlanks",
@@ -516,6 +591,51 @@ TEST_F(AnswerReadingTest, TheLogShowsABoundedHeadOfALargeAnswerMasked) {
   EXPECT_EQ(lines[0].find("pw9"), std::string::npos);
 }
 
+// A head is measured by the answer's own texts, masked or not: the rows of
+// a list of long secrets are copied until their keys and texts fill the
+// bound (the row that fills it whole), though their masks leave the head
+// far shorter than the bound; it is marked cut all the same, never read as
+// the whole answer.
+TEST_F(AnswerReadingTest, ALogHeadIsMeasuredByTheAnswersOwnTextsAndMarkedCut) {
+  const struct {
+    size_t secret;  // the length of each row's secret
+    bool number;    // each row has a number "n" too
+    size_t rows;    // the rows the log shows
+  } cases[] = {
+      // After "code" and "customerList" 4,080 bytes are left: four rows of
+      // 1,008 fall short of them, the fifth passes them.
+      {1000, false, 5},
+      // A row of 4,079 leaves one byte: a second row comes, whole.
+      {4071, false, 2},
+      // Such a row leaves one byte, which the next row's "n" (its first
+      // member) takes: its number comes, not its secret.
+      {4070, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.secret);
+    nlohmann::json list = nlohmann::json::array();
+    for (int i = 0; i < 100; ++i) {
+      nlohmann::json row = {{"password", std::string(c.secret, 'q')}};
+      if (c.number) row["n"] = 7;
+      list.push_back(row);
+    }
+    lines.clear();
+    const auto reading = readAnswer(
+        answerBody(service::compactJson({{"code", 200}, {"customerList", list}})), "", "5074", "");
+    EXPECT_EQ(reading.kind, AnswerReading::Kind::kDecoded);
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string& line = lines[0];
+    EXPECT_EQ(line.find("qqq"), std::string::npos);
+    size_t rows = 0;
+    for (size_t at = line.find("\"password\""); at != std::string::npos;
+         at = line.find("\"password\"", at + 1))
+      ++rows;
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_LT(line.size(), size_t{1024}) << "the masks shorten the head";
+    EXPECT_TRUE(line.ends_with("…")) << line;
+  }
+}
+
 // A list read as the answer is parsed: its elements are handed over one by
 // one, in order, and left out of the answer; its values count against the
 // bounds as kept ones do; a reader that stops leaves the answer unread.
@@ -579,6 +699,64 @@ TEST_F(AnswerReadingTest, AListReadAsTheAnswerIsParsedIsHandedOverElementByEleme
   }
 }
 
+// Only the first array under the key is read as the list: an array that
+// follows it, a second one under the same key or a text under it goes into
+// the answer as any other member. An element past the levels is handed
+// over as null, and the list still ends at its own bracket; an element
+// handed over is no longer held, however many come.
+TEST_F(AnswerReadingTest, OnlyTheListsOwnArrayIsHandedOver) {
+  const nlohmann::json manyNumbers = [] {
+    auto all = nlohmann::json::array();
+    for (int i = 0; i < 100; ++i) all.push_back(i);
+    return all;
+  }();
+  const std::string numbers = manyNumbers.dump().substr(1, manyNumbers.dump().size() - 2);
+  struct Row {
+    const char* name;
+    std::string text;
+    AnswerBounds bounds;
+    std::vector<nlohmann::json> handed;
+    nlohmann::json rest;
+  };
+  const Row rows[] = {
+      {"AnArrayAfterTheList",
+       R"({"code":200,"customerList":[1,{"a":[2]}],"pages":[1,2],"total":5})",
+       {},
+       {1, {{"a", {2}}}},
+       {{"code", 200}, {"pages", {1, 2}}, {"total", 5}}},
+      {"ASecondListUnderTheKey",
+       R"({"code":200,"customerList":[1],"customerList":[2]})",
+       {},
+       {1},
+       {{"code", 200}, {"customerList", {2}}}},
+      {"ElementsPastTheLevels",
+       R"({"code":200,"customerList":[[1],2,{"a":1},[[3]]],"total":4})",
+       {.maxDepth = 2},
+       {nullptr, 2, nullptr, nullptr},
+       {{"code", 200}, {"total", 4}}},
+      // A text under the key is no list: it is kept, under its key.
+      {"ATextUnderTheKey",
+       R"({"code":200,"customerList":"无","total":0})",
+       {},
+       {},
+       {{"code", 200}, {"customerList", "无"}, {"total", 0}}},
+      // A handed-over element is no longer held, a number as an object.
+      {"NumbersPastTheValuesHeldAtOnce",
+       R"({"code":200,"customerList":[)" + numbers + "]}",
+       {.maxValues = 10},
+       std::vector<nlohmann::json>(manyNumbers.begin(), manyNumbers.end()),
+       {{"code", 200}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ListReader reader;
+    const auto reading = readAnswer(answerBody(row.text), "", "5074", "", row.bounds, &reader);
+    ASSERT_EQ(reading.kind, AnswerReading::Kind::kDecoded);
+    EXPECT_EQ(reading.answer, row.rest);
+    EXPECT_EQ(reader.elements, row.handed);
+  }
+}
+
 TEST_F(AnswerReadingTest, AStreamedListIsBoundedAndAReaderThatStopsLeavesTheAnswerUnread) {
   nlohmann::json answer = {{"code", 200}, {"customerList", nlohmann::json::array()}};
   for (int i = 0; i < 2000; ++i) answer["customerList"].push_back({{"id", i}, {"n", "x"}});
@@ -635,6 +813,12 @@ TEST_F(AnswerReadingTest, WhatCannotBeReadIsRefusedAndTheLogSaysWhy) {
       {"AnHtmlPage", "<html><body>502 Bad Gateway</body></html>", false,
        AnswerReading::Kind::kNotJson, "not JSON"},
       {"AnArray", "[1,2]", false, AnswerReading::Kind::kNotJson, "not JSON"},
+      // Whatever follows the envelope's end spoils it, with a mended escape
+      // in it too.
+      {"TextAfterTheEnvelope", envelope("{}") + "x", false, AnswerReading::Kind::kNotJson,
+       "not JSON"},
+      {"TextAfterAnEnvelopeWithABadEscape", R"({"header":{"auth":0,"message":"\x"},"body":{}}{})",
+       false, AnswerReading::Kind::kNotJson, "not JSON"},
       {"HeaderOnly", envelope(""), false, AnswerReading::Kind::kHeaderOnly, ""},
       {"NoResult", envelope("{}"), false, AnswerReading::Kind::kUndecodable, "undecodable result"},
       {"AnObjectResult", envelope(R"({"result":{"code":200}})"), false,
