@@ -180,37 +180,47 @@ TEST_F(AnsweredRequestsTest, TheOldestAnswerGoesToMakeRoom) {
   EXPECT_TRUE(servedAgain(requests, a)) << "the oldest went";
 }
 
-// A first held while it is served, let go when the test says (at the latest
-// when it ends).
+// The answer of a request sent on another thread. One still waiting after
+// ten seconds fails the test, and a minute more on the server's clock ends
+// every repeat's wait, so that a fault never hangs the suite.
+nlohmann::json answerOf(std::future<nlohmann::json>& asked) {
+  if (asked.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ADD_FAILURE() << "a request still waits for its answer after 10 s";
+    advanceSimClock(61);
+  }
+  return asked.get();
+}
+
+// A first held while it is served, let go when the test asks for its answer
+// (at the latest when it ends).
 class HeldFirst {
  public:
   HeldFirst(AnsweredRequests& requests, const ServiceCall& call, nlohmann::json firstAnswer,
             int& served) {
     std::shared_future<void> go = release_.get_future().share();
-    std::promise<void> started;
-    auto isServed = started.get_future();
-    answer_ = std::async(std::launch::async, [&requests, call, firstAnswer, &served, go, &started] {
+    auto isServed = started_.get_future();
+    answer_ = std::async(std::launch::async, [&requests, call, firstAnswer, &served, go, this] {
       return requests.answer(Repeat::kFirstAnswerForAWhile, call, [&] {
         ++served;
-        started.set_value();
+        started_.set_value();
         go.wait();
         return firstAnswer;
       });
     });
-    isServed.wait();
+    if (isServed.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+      ADD_FAILURE() << "the first was not served within 10 s";
   }
-  ~HeldFirst() { letGo(); }
-  void letGo() {
-    if (!released_) release_.set_value();
-    released_ = true;
+  ~HeldFirst() {
+    if (answer_.valid()) answer();
   }
   nlohmann::json answer() {
-    letGo();
-    return answer_.get();
+    if (!released_) release_.set_value();
+    released_ = true;
+    return answerOf(answer_);
   }
 
  private:
-  std::promise<void> release_;
+  std::promise<void> started_, release_;
   bool released_ = false;
   std::future<nlohmann::json> answer_;
 };
@@ -231,7 +241,7 @@ TEST_F(AnsweredRequestsTest, ARequestStillBeingServedIsNeverForgotten) {
     }
     auto repeat = std::async(std::launch::async, [&] { return ask(requests, held); });
     const nlohmann::json firstAnswer = first.answer();
-    EXPECT_EQ(repeat.get(), firstAnswer);
+    EXPECT_EQ(answerOf(repeat), firstAnswer);
     EXPECT_EQ(heldServed, 1);
   }
 }
@@ -243,12 +253,14 @@ TEST_F(AnsweredRequestsTest, ARepeatWaitsAMinuteForTheFirstAnswer) {
   AnsweredRequests requests;
   const ServiceCall call = asked({{"a", "1"}});
   int served = 0;
-  HeldFirst first(requests, call, {{"code", 200}, {"first", true}}, served);
+  // Made before the first, so that a test cut short lets the first go before
+  // it waits for the repeat.
   std::future<nlohmann::json> repeat;
+  HeldFirst first(requests, call, {{"code", 200}, {"first", true}}, served);
   {
     platform::TestGate waits(kRepeatWaitGate);
     repeat = std::async(std::launch::async, [&] { return ask(requests, call); });
-    ASSERT_TRUE(testsupport::waitFor([&] { return waits.waiting() == 1; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return waits.waiting() == 1; }, 10));
   }
   advanceSimClock(59);
   EXPECT_EQ(repeat.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
@@ -258,7 +270,7 @@ TEST_F(AnsweredRequestsTest, ARepeatWaitsAMinuteForTheFirstAnswer) {
       repeat.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
   const nlohmann::json firstAnswer = first.answer();
   EXPECT_TRUE(answeredInTime);
-  EXPECT_EQ(repeat.get(), nlohmann::json({{"code", 201}, {"message", kBusy}}));
+  EXPECT_EQ(answerOf(repeat), nlohmann::json({{"code", 201}, {"message", kBusy}}));
   EXPECT_EQ(ask(requests, call), firstAnswer) << "the first's answer is kept";
   EXPECT_EQ(served, 1);
 }
@@ -268,18 +280,18 @@ TEST_F(AnsweredRequestsTest, ARepeatWaitsAMinuteForTheFirstAnswer) {
 TEST_F(AnsweredRequestsTest, RepeatsOfARefusedFirstActOnce) {
   AnsweredRequests requests;
   const ServiceCall call = asked({{"a", "1"}});
-  HeldFirst first(requests, call, {{"code", 201}, {"message", "refused"}}, served_);
   std::future<nlohmann::json> repeats[2];
+  HeldFirst first(requests, call, {{"code", 201}, {"message", "refused"}}, served_);
   {
     platform::TestGate waits(kRepeatWaitGate);
     for (auto& repeat : repeats)
       repeat = std::async(std::launch::async, [&] { return ask(requests, call); });
-    ASSERT_TRUE(testsupport::waitFor([&] { return waits.waiting() == 2; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return waits.waiting() == 2; }, 10));
   }
   EXPECT_EQ(first.answer().value("code", 0), 201);
-  const nlohmann::json one = repeats[0].get();
+  const nlohmann::json one = answerOf(repeats[0]);
   EXPECT_EQ(one.value("code", 0), 200);
-  EXPECT_EQ(repeats[1].get(), one);
+  EXPECT_EQ(answerOf(repeats[1]), one);
   EXPECT_EQ(served_, 2) << "the refused first and one repeat";
 }
 
