@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app_tokens.h"
+#include "platform/foundation/test_gate.h"
 #include "secrets.h"
 #include "sim_clock.h"
 
@@ -10,8 +11,10 @@ namespace agentsim {
 
 namespace {
 
-// How long a repeat waits for the first's answer before it is answered busy.
-constexpr auto kLongestWait = std::chrono::seconds(60);
+// How long a repeat waits for the first's answer before it is answered busy,
+// on the server's clock; it looks at the clock this often while it waits.
+constexpr double kLongestWaitSeconds = 60;
+constexpr auto kWaitLook = std::chrono::milliseconds(20);
 
 bool acceptedAnswer(const nlohmann::json& answer) {
   const auto code = answer.find("code");
@@ -28,7 +31,8 @@ std::string trimmed(const std::string& text) {
 
 // The body as a repeat is known: objects keep their members sorted by name
 // (nlohmann's objects are), texts lose their surrounding blanks, and numbers
-// become their decimal texts.
+// and true or false become their texts, as the services read them (null
+// stays apart from "null": a service tells it from a text).
 nlohmann::json askedValue(const nlohmann::json& value) {
   if (value.is_object() || value.is_array()) {
     nlohmann::json out = value.is_object() ? nlohmann::json::object() : nlohmann::json::array();
@@ -41,7 +45,7 @@ nlohmann::json askedValue(const nlohmann::json& value) {
     return out;
   }
   if (value.is_string()) return trimmed(value.get<std::string>());
-  if (value.is_number()) return value.dump();
+  if (value.is_number() || value.is_boolean()) return value.dump();
   return value;
 }
 
@@ -70,7 +74,10 @@ void AnsweredRequests::forgetOld(int64_t now) {
     else
       ++it;
   }
-  while (entries_.size() >= kMaxKeptAnswers) {
+}
+
+void AnsweredRequests::makeRoom() {
+  while (entries_.size() >= mostKept_) {
     auto oldest = entries_.end();
     for (auto it = entries_.begin(); it != entries_.end(); ++it)
       if (it->second->done &&
@@ -91,12 +98,22 @@ nlohmann::json AnsweredRequests::answer(Repeat repeat, const ServiceCall& call,
     std::unique_lock lock(mutex_);
     const int64_t now = simEpochSeconds();
     forgetOld(now);
-    if (auto it = entries_.find(key); it != entries_.end()) {
+    // Sent again while the first is served: its answer, once it is there. A
+    // first that was refused is no longer kept: the first repeat to look is
+    // served, and the others wait for its answer in turn.
+    const double since = simTime();
+    for (auto it = entries_.find(key); it != entries_.end(); it = entries_.find(key)) {
       auto first = it->second;
-      // Sent again while the first is served: its answer, once it is there.
-      if (!answered_.wait_for(lock, kLongestWait, [&] { return first->done; }))
-        return {{"code", 201}, {"message", "系统繁忙,请稍候再试"}};
-      // A first that was refused is no longer kept: this one is served.
+      if (!first->done) {
+        lock.unlock();
+        platform::passTestGate(kRepeatWaitGate);
+        lock.lock();
+      }
+      while (!first->done) {
+        if (simTime() - since >= kLongestWaitSeconds)
+          return {{"code", 201}, {"message", "系统繁忙,请稍候再试"}};
+        answered_.wait_for(lock, kWaitLook);
+      }
       if (auto kept = entries_.find(key); kept != entries_.end() && kept->second == first)
         return first->answer;
     }
@@ -112,6 +129,7 @@ nlohmann::json AnsweredRequests::answer(Repeat repeat, const ServiceCall& call,
     entry = std::make_shared<Entry>();
     entry->agent = agent;
     entry->repeat = repeat;
+    makeRoom();
     entries_[key] = entry;
   }
   nlohmann::json answer = serve();

@@ -7,7 +7,8 @@
 // key order and blanks ignored. A repeat gets the first answer and nothing is
 // done again, for as long as its code's row in the service table says
 // (Repeat in services.h). One that arrives while the first is still being
-// served waits for its answer. A refusal changed nothing and is not kept.
+// served waits for its answer, a minute at most on the server's clock, and
+// is then answered busy. A refusal changed nothing and is not kept.
 
 #include <condition_variable>
 #include <cstdint>
@@ -27,9 +28,17 @@ namespace agentsim {
 inline constexpr int64_t kRepeatWindowSeconds = 5 * 60;
 // The most answers kept at once; the oldest go first.
 inline constexpr size_t kMaxKeptAnswers = 4096;
+// Where a repeat that found its first still being served passes before it
+// waits for the first's answer (test_gate.h).
+inline constexpr const char* kRepeatWaitGate = "repeat waits";
 
 class AnsweredRequests {
  public:
+  // At most `mostKept` answers kept at once: a new one pushes out the one
+  // answered longest ago, never one still being served (a repeat of a kept
+  // one pushes out none).
+  explicit AnsweredRequests(size_t mostKept = kMaxKeptAnswers) : mostKept_(mostKept) {}
+
   // The answer to `call`, whose code repeats as `repeat`: `serve` runs for
   // the first, and a repeat gets the answer it gave while that is kept.
   nlohmann::json answer(Repeat repeat, const ServiceCall& call,
@@ -49,8 +58,13 @@ class AnsweredRequests {
     int64_t servedAt = 0;
     nlohmann::json answer;
   };
+  // Forgets the answers kept past their time.
   void forgetOld(int64_t now);
+  // Room for one more: the answer served longest ago goes while they are at
+  // their most (none while every one is still being served).
+  void makeRoom();
 
+  const size_t mostKept_;
   std::mutex mutex_;
   std::condition_variable answered_;
   std::map<std::string, std::shared_ptr<Entry>> entries_;  // by the digest of what was asked
