@@ -1,7 +1,9 @@
 // A file agentsim serves, read a piece at a time from its descriptor: a file
 // cut short or unreadable while it is read ends that answer at once instead
 // of waiting on it, whatever a call before left in errno, and the digest of
-// a file is read once while it is kept, the oldest of 256 going first.
+// a file is read once while it is kept, the oldest of 256 going first. The
+// ranges asked of a file give the parts it holds, in order and joined,
+// whichever way the library asks for the body's bytes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -19,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "ranged_body.h"
 #include "served_file.h"
 #include "support/test_env.h"
 
@@ -296,6 +299,96 @@ TEST(ServedBodies, ADigestIsReadOnceWhileKeptAndTheOldestOfAllKeptGoesFirst) {
   // A changed file is another file.
   writeFile(files[kKept], patterned(kFileBytes) + "changed");
   EXPECT_TRUE(readOnOpen(files[kKept]));
+}
+
+// The body of an answer, asked of the body the library's way: a stretch at
+// a time from an offset, `step` bytes each (all at once when 0).
+std::string bodyOf(const RangedBody& body, uint64_t step = 0) {
+  std::string out;
+  httplib::DataSink sink;
+  sink.write = [&out](const char* data, size_t n) {
+    out.append(data, n);
+    return true;
+  };
+  if (step == 0) step = body.size();
+  for (uint64_t at = 0; at < body.size(); at += step)
+    if (!body.write(at, std::min(step, body.size() - at), sink)) return out + "<refused>";
+  return out;
+}
+
+TEST(RangedBodies, RangesGiveThePartsTheFileHoldsJoinedAndInOrder) {
+  const std::string bytes = "0123456789abcdefghijkl";
+  const auto file = ServedFile::ofBytes(bytes);
+  const auto empty = ServedFile::ofBytes("");
+  const char* kType = "application/octet-stream";
+  std::string boundary = "agentsim-byteranges-" + file->entityTag().substr(1, 16);
+  auto part = [&](const char* range, const char* text) {
+    return "--" + boundary + "\r\nContent-Type: " + kType + "\r\nContent-Range: bytes " + range +
+           "\r\n\r\n" + text;
+  };
+  const std::string end = "\r\n--" + boundary + "--\r\n";
+  const std::string twoParts = part("0-1/22", "01") + "\r\n" + part("4-5/22", "45") + end;
+  const std::string oneApart = part("0-1/22", "01") + "\r\n" + part("3-4/22", "34") + end;
+  struct Case {
+    const char* what;
+    const std::shared_ptr<const ServedFile>& of;
+    httplib::Ranges ranges;
+    int status;
+    std::string contentRange;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"no range", file, {}, 200, "", bytes},
+      {"the last 5", file, {{-1, 5}}, 206, "bytes 17-21/22", "hijkl"},
+      {"the last 30 of 22", file, {{-1, 30}}, 206, "bytes 0-21/22", bytes},
+      {"the last 1", file, {{-1, 1}}, 206, "bytes 21-21/22", "l"},
+      {"the last 22 of 22", file, {{-1, 22}}, 206, "bytes 0-21/22", bytes},
+      {"the last 0", file, {{-1, 0}}, 416, "bytes */22", ""},
+      {"from the end", file, {{22, -1}}, 416, "bytes */22", ""},
+      {"backwards", file, {{5, 3}}, 416, "bytes */22", ""},
+      {"backwards to the start", file, {{5, 0}}, 416, "bytes */22", ""},
+      {"one byte", file, {{5, 5}}, 206, "bytes 5-5/22", "5"},
+      {"the first byte", file, {{0, 0}}, 206, "bytes 0-0/22", "0"},
+      {"from the last byte on", file, {{21, -1}}, 206, "bytes 21-21/22", "l"},
+      {"past the end", file, {{20, 40}}, 206, "bytes 20-21/22", "kl"},
+      {"touching", file, {{0, 1}, {2, 3}}, 206, "bytes 0-3/22", "0123"},
+      {"touching, asked backwards", file, {{2, 3}, {0, 1}}, 206, "bytes 0-3/22", "0123"},
+      {"one within another", file, {{0, 5}, {2, 3}}, 206, "bytes 0-5/22", "012345"},
+      {"one overlapping the next", file, {{0, 3}, {2, 5}}, 206, "bytes 0-5/22", "012345"},
+      {"one left out past the end", file, {{0, 1}, {30, 40}}, 206, "bytes 0-1/22", "01"},
+      {"apart", file, {{0, 1}, {4, 5}}, 206, "", twoParts},
+      {"apart, asked backwards", file, {{4, 5}, {0, 1}}, 206, "", twoParts},
+      {"a byte apart", file, {{0, 1}, {3, 4}}, 206, "", oneApart},
+      {"an empty file", empty, {}, 200, "", ""},
+      {"the last 5 of an empty file", empty, {{-1, 5}}, 416, "bytes */0", ""},
+      {"the start of an empty file", empty, {{0, -1}}, 416, "bytes */0", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RangedBody body(c.ranges, c.of, kType);
+    EXPECT_EQ(body.status(), c.status);
+    EXPECT_EQ(body.contentRange(), c.contentRange);
+    EXPECT_EQ(body.contentType(), c.contentRange.empty() && c.status == 206
+                                      ? "multipart/byteranges; boundary=" + boundary
+                                      : std::string(kType));
+    EXPECT_EQ(body.size(), c.body.size());
+    EXPECT_EQ(bodyOf(body), c.body);
+    for (const uint64_t step : {1, 3, 40}) EXPECT_EQ(bodyOf(body, step), c.body) << step;
+
+    // Past its end the body has nothing to give, and a sink that refuses
+    // (its client gone) is given nothing more.
+    int asked = 0;
+    httplib::DataSink refusing;
+    refusing.write = [&asked](const char*, size_t) { return ++asked == 0; };
+    EXPECT_TRUE(body.write(body.size(), 0, refusing));
+    EXPECT_FALSE(body.write(body.size() + 1, 0, refusing));
+    EXPECT_FALSE(body.write(0, body.size() + 1, refusing));
+    EXPECT_FALSE(body.write(body.size() / 2, body.size() - body.size() / 2 + 1, refusing));
+    EXPECT_EQ(asked, 0) << "nothing of what the body does not hold";
+    if (body.size() == 0) continue;
+    EXPECT_FALSE(body.write(0, body.size(), refusing));
+    EXPECT_EQ(asked, 1);
+  }
 }
 
 }  // namespace
