@@ -150,21 +150,26 @@ TEST_F(AgentSimHostile, BodiesOverTheLimitsAreRefused) {
   EXPECT_LT(bomb.size(), 400u * 1024);
   EXPECT_EQ(postEnvelope(bomb), 400);
 
-  // Refused from the request head, before any of the body is read.
+  // Refused from the request head, before any of the body is read; a body
+  // past the limit of another method is not kept either.
   struct Row {
     const char* name;
     std::string head;
     int status;
+    std::string line = "POST /vek/main?digest=x";
+    std::string body = "";
   };
   const Row rows[] = {
       {"TooLong", "Content-Length: 4194305\r\n", 413},
       {"Compressed", "Content-Length: 2\r\nContent-Encoding: gzip\r\n", 415},
       {"Chunked", "Transfer-Encoding: chunked\r\n", 411},
+      {"TooLongToDelete", "Content-Length: 4194305\r\n", 413, "DELETE /_sim/requests",
+       std::string(4194305, ' ')},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(statusOfRawRequest("POST /vek/main?digest=x HTTP/1.1\r\nHost: x\r\n" + row.head +
-                                 "Content-Type: application/json\r\n\r\n"),
+    EXPECT_EQ(statusOfRawRequest(row.line + " HTTP/1.1\r\nHost: x\r\n" + row.head +
+                                 "Content-Type: application/json\r\n\r\n" + row.body),
               row.status);
   }
   EXPECT_TRUE(answersNormally());
@@ -252,6 +257,65 @@ TEST_F(AgentSimHostile, SlowConnectionsDoNotHoldEveryoneElse) {
   for (auto& t : slow) t.join();
 }
 
+// A connection that moves no byte for five seconds is closed: one kept
+// alive after its answer, and one that sent half a request's head (the
+// request's own deadline is ten). The two wait side by side.
+TEST_F(AgentSimHostile, AConnectionSilentForFiveSecondsIsClosed) {
+  const std::string get = "GET /_sim/faults HTTP/1.1\r\nHost: x\r\n\r\n";
+  struct Case {
+    const char* what;
+    std::function<bool(int)> before;  // false when it could not be done
+  };
+  const Case cases[] = {
+      {"kept alive after an answer",
+       [&](int fd) {
+         return send(fd, get.data(), get.size(), MSG_NOSIGNAL) ==
+                    static_cast<ssize_t>(get.size()) &&
+                wholeAnswerRead(fd) == 200;
+       }},
+      {"half a head sent", [&](int fd) { return send(fd, get.data(), 10, MSG_NOSIGNAL) == 10; }},
+  };
+  std::vector<double> silentFor(std::size(cases), 0);
+  std::vector<std::thread> waits;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    waits.emplace_back([&, i] {
+      const int fd = connectFrom("127.0.0.1");
+      if (fd < 0 || !cases[i].before(fd)) return;
+      const auto quiet = std::chrono::steady_clock::now();
+      char byte = 0;
+      if (recv(fd, &byte, 1, 0) <= 0)
+        silentFor[i] =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - quiet).count();
+      close(fd);
+    });
+  }
+  for (auto& t : waits) t.join();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_GE(silentFor[i], 4.5) << "closed only once five seconds passed (0: not closed)";
+    EXPECT_LT(silentFor[i], 5.9) << "and then at once";
+  }
+}
+
+// Small answers on a kept-alive connection go out at once: none waits for
+// the client's delayed acknowledgement of the head sent before it (about
+// 40 ms on Linux), so most take a few milliseconds.
+TEST_F(AgentSimHostile, SmallAnswersOnAKeptAliveConnectionDoNotWaitForAnAcknowledgement) {
+  const std::string get = "GET /_sim/faults HTTP/1.1\r\nHost: x\r\n\r\n";
+  const int fd = connectFrom("127.0.0.1");
+  ASSERT_GE(fd, 0);
+  std::vector<double> took;
+  for (int i = 0; i < 21; ++i) {
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_EQ(send(fd, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+    ASSERT_EQ(wholeAnswerRead(fd), 200);
+    took.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
+  }
+  close(fd);
+  std::sort(took.begin(), took.end());
+  EXPECT_LT(took[took.size() / 2], 0.02) << "the median answer, in seconds";
+}
+
 TEST_F(AgentSimHostile, TheDatabaseIsPrivate) {
   struct stat info {};
   ASSERT_EQ(stat((sim_->dataDir() / "agentsim.sqlite").c_str(), &info), 0);
@@ -262,7 +326,8 @@ TEST_F(AgentSimHostile, DrippingBodiesAreCutAtTheDeadlineAndOthersAreAnswered) {
   start({"--request-deadline-seconds", "3"});
   // 300 connections from one address, each sending its head and then a
   // byte of its body every 2 s: without a whole-request deadline each would
-  // hold a thread for minutes. Each gives up by itself after 20 s.
+  // hold a thread for minutes. Each gives up by itself after 8 s, before the
+  // deadline the server would keep without the one asked (10 s).
   constexpr int kDrippers = 300;
   std::atomic<int> cutByServer{0};
   std::atomic<bool> stop{false};
@@ -285,7 +350,7 @@ TEST_F(AgentSimHostile, DrippingBodiesAreCutAtTheDeadlineAndOthersAreAnswered) {
       tried.notify_all();
       if (fd < 0) return;
       bool cut = send(fd, head.data(), head.size(), MSG_NOSIGNAL) < 0;
-      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
       while (!cut && !stop && std::chrono::steady_clock::now() < end) {
         cut = send(fd, " ", 1, MSG_NOSIGNAL) != 1;
         // A closed connection shows as readable with nothing (or an answer) to read.
@@ -413,8 +478,11 @@ TEST_F(AgentSimHostile, AFullTableClosesTheLongestIdleConnectionFirst) {
               static_cast<ssize_t>(get.size()));
     ASSERT_EQ(wholeAnswerRead(held.back()), 200);
   }
-  // A ninth from another address is answered; the first is closed for it.
+  // A ninth from another address is answered; the first is closed for it,
+  // then and there (not at its idle end, five seconds on).
   EXPECT_EQ(statusOfRawRequest(get), 200);
+  pollfd first{held[0], POLLIN, 0};
+  ASSERT_EQ(poll(&first, 1, 2000), 1) << "the first is still open";
   EXPECT_EQ(wholeAnswerRead(held[0]), -1);
   for (size_t i = 1; i < held.size(); ++i) {
     SCOPED_TRACE(i);
