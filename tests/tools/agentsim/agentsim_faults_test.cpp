@@ -29,8 +29,8 @@ class AgentSimFaults : public ::testing::Test {
     ASSERT_EQ(signIn(sim_->mainUrl(), session_, "agent01", "123456"), 200);
   }
 
-  Exchange unread(const ExchangeOptions& options = {}) {
-    return exchange(sim_->mainUrl(), "5065", {{"userId", "1024"}, {"password", "123456"}}, session_,
+  Exchange unread(const ExchangeOptions& options = {}, const std::string& code = "5065") {
+    return exchange(sim_->mainUrl(), code, {{"userId", "1024"}, {"password", "123456"}}, session_,
                     options);
   }
 
@@ -107,7 +107,12 @@ TEST_F(AgentSimFaults, EachKindIsWhatTheClientSeesInTheServersOwnWords) {
     nlohmann::json fault;
     std::function<void(const Exchange&)> check;
     ExchangeOptions options = {};
+    std::string code = "5065";   // asked, and the fault switched under it
+    std::string faultCode = "";  // when the switch names it otherwise
   };
+  // A list scripted for the test, made as it is sent.
+  ASSERT_TRUE(
+      sim_->setList({{"serviceCode", "9005"}, {"pageSize", 5}, {"rows", {{{"id", "甲"}}}}}));
   const Case cases[] = {
       {{{"fault", "refuse"}},
        [](const Exchange& x) {
@@ -157,6 +162,23 @@ TEST_F(AgentSimFaults, EachKindIsWhatTheClientSeesInTheServersOwnWords) {
          EXPECT_EQ(x.request->error(), platform::HttpError::kTimedOut);
        },
        {.timeout = 0.15}},
+      {{{"fault", "trickle"}, {"seconds", 0.3}},
+       [](const Exchange& x) {
+         ASSERT_TRUE(x.ended);
+         EXPECT_EQ(x.request->error(), platform::HttpError::kTimedOut) << "a scripted list too";
+       },
+       {.timeout = 0.15},
+       "9005"},
+      // Served, and then its answer lost: the connection closes after the
+      // head.
+      {{{"fault", "drop"}},
+       [](const Exchange& x) {
+         ASSERT_TRUE(x.ended);
+         EXPECT_EQ(x.request->error(), platform::HttpError::kConnection);
+       },
+       {},
+       "5065",
+       "5065:lost"},
       {{{"fault", "endless"}},
        [](const Exchange& x) {
          ASSERT_TRUE(x.ended);
@@ -166,11 +188,11 @@ TEST_F(AgentSimFaults, EachKindIsWhatTheClientSeesInTheServersOwnWords) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault.dump().substr(0, 80));
     nlohmann::json fault = c.fault;
-    fault["serviceCode"] = "5065";
+    fault["serviceCode"] = c.faultCode.empty() ? c.code : c.faultCode;
     fault["times"] = 1;
     ASSERT_TRUE(sim_->setFault(fault));
-    c.check(unread(c.options));
-    auto spent = unread();
+    c.check(unread(c.options, c.code));
+    auto spent = unread({}, c.code);
     ASSERT_TRUE(spent.answer.has_value());
     EXPECT_EQ((*spent.answer)["code"], 200) << "the fault is spent";
     const auto& headers = spent.request->response().headers;
@@ -227,9 +249,16 @@ TEST_F(AgentSimFaults, TheSwitchHoldsWhatItWasToldAndRefusesWhatItCannotHold) {
   }
   EXPECT_EQ(listed(), left) << "a refused switch changes nothing";
 
+  // Every fault, and the log of requests, cleared at once.
   ASSERT_TRUE(sim_->requests().is_array());
   EXPECT_FALSE(sim_->requests().empty());
-  ASSERT_TRUE(sim_->clearRequests());
+  for (const char* path : {"/_sim/fault", "/_sim/requests"}) {
+    auto cleared = client.Delete(path);
+    ASSERT_TRUE(cleared) << path;
+    EXPECT_EQ(cleared->status, 200) << path;
+    EXPECT_EQ(cleared->body, R"({"ok":true})") << path;
+  }
+  EXPECT_EQ(listed(), nlohmann::json::object());
   EXPECT_TRUE(sim_->requests().empty());
 }
 
