@@ -1,0 +1,90 @@
+// A request on the guarded server knows the connection's two ends as they
+// are: the peer's address and port (a source's sign-in tries are counted by
+// it) and the server's own, on every request the connection carries.
+#include "guarded_server.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+namespace agentsim {
+namespace {
+
+// A connection to 127.0.0.1:port from `source`; its own port, or -1.
+int connectFrom(const char* source, int port, int& ownPort) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  inet_pton(AF_INET, source, &local.sin_addr);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  timeval wait{20, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  socklen_t length = sizeof local;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+      connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
+    close(fd);
+    return -1;
+  }
+  ownPort = ntohs(local.sin_port);
+  return fd;
+}
+
+// The body of one answer read from the connection ("" when it closed first).
+std::string answerBody(int fd) {
+  std::string text;
+  char buffer[1024];
+  for (;;) {
+    const size_t headEnd = text.find("\r\n\r\n");
+    if (headEnd != std::string::npos) {
+      const size_t field = text.find("Content-Length: ");
+      const size_t length =
+          field < headEnd ? std::strtoul(text.c_str() + field + 16, nullptr, 10) : 0;
+      if (text.size() >= headEnd + 4 + length) return text.substr(headEnd + 4, length);
+    }
+    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) return "";
+    text.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+TEST(GuardedServerEnds, ARequestKnowsThePeerAndTheServerAsTheyAre) {
+  GuardedServer server;
+  server.Get("/ends", [](const httplib::Request& req, httplib::Response& res) {
+    res.set_content(req.remote_addr + ":" + std::to_string(req.remote_port) + " " + req.local_addr +
+                        ":" + std::to_string(req.local_port),
+                    "text/plain");
+  });
+  const int port = server.bindLoopback(0);
+  ASSERT_GT(port, 0);
+  std::thread listening([&server] { server.listen_after_bind(); });
+  const std::string get = "GET /ends HTTP/1.1\r\nHost: x\r\n\r\n";
+  for (const char* source : {"127.0.0.1", "127.0.0.2"}) {
+    SCOPED_TRACE(source);
+    int ownPort = -1;
+    const int fd = connectFrom(source, port, ownPort);
+    ASSERT_GE(fd, 0);
+    const std::string expected =
+        std::string(source) + ":" + std::to_string(ownPort) + " 127.0.0.1:" + std::to_string(port);
+    // Twice on the one connection: the second request knows them too.
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(send(fd, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+      EXPECT_EQ(answerBody(fd), expected) << "request " << i + 1;
+    }
+    close(fd);
+  }
+  server.stop();
+  listening.join();
+}
+
+}  // namespace
+}  // namespace agentsim
