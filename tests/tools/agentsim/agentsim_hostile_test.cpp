@@ -18,6 +18,7 @@
 #include <mutex>
 #include <thread>
 
+#include "loopback_connection.h"
 #include "service/codec/json_values.h"
 #include "service/codec/security_string.h"
 #include "sim_exchange.h"
@@ -88,22 +89,7 @@ class AgentSimHostile : public ::testing::Test {
   // A connection of its own to the server from a loopback address; -1 when
   // it cannot connect.
   int connectFrom(const char* source) const {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    inet_pton(AF_INET, source, &local.sin_addr);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(sim_->port()));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    timeval wait{kClientWaitSeconds, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-      close(fd);
-      return -1;
-    }
-    return fd;
+    return connectFromLoopback(source, sim_->port(), kClientWaitSeconds);
   }
   // The status of the answer read from a connection (-1 when it closed first).
   static int statusRead(int fd) {

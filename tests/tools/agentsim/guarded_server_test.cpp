@@ -3,41 +3,18 @@
 // it) and the server's own, on every request the connection carries.
 #include "guarded_server.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
 #include <thread>
 
+#include "loopback_connection.h"
+
 namespace agentsim {
 namespace {
-
-// A connection to 127.0.0.1:port from `source`; its own port, or -1.
-int connectFrom(const char* source, int port, int& ownPort) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  inet_pton(AF_INET, source, &local.sin_addr);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  timeval wait{20, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-  socklen_t length = sizeof local;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-      connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
-    close(fd);
-    return -1;
-  }
-  ownPort = ntohs(local.sin_port);
-  return fd;
-}
 
 // The body of one answer read from the connection ("" when it closed first).
 std::string answerBody(int fd) {
@@ -71,7 +48,7 @@ TEST(GuardedServerEnds, ARequestKnowsThePeerAndTheServerAsTheyAre) {
   for (const char* source : {"127.0.0.1", "127.0.0.2"}) {
     SCOPED_TRACE(source);
     int ownPort = -1;
-    const int fd = connectFrom(source, port, ownPort);
+    const int fd = simtest::connectFromLoopback(source, port, 20, &ownPort);
     ASSERT_GE(fd, 0);
     const std::string expected =
         std::string(source) + ":" + std::to_string(ownPort) + " 127.0.0.1:" + std::to_string(port);
