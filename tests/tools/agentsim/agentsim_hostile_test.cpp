@@ -479,6 +479,34 @@ TEST_F(AgentSimHostile, AFullTableClosesTheLongestIdleConnectionFirst) {
   for (int fd : held) close(fd);
 }
 
+// A connection whose answer the server is still making waits on no client:
+// a full table closes an idle one for a newcomer, never the one in service,
+// however long ago its request came.
+TEST_F(AgentSimHostile, AFullTableNeverClosesAConnectionWhoseAnswerIsBeingMade) {
+  start({"--max-connections", "2"});
+  ASSERT_TRUE(
+      sim_->setFault({{"serviceCode", "getAttachment"}, {"fault", "stall"}, {"seconds", 2}}));
+  const std::string slow =
+      "GET /vek/servlet/getAttachment?attachmentId=1001 HTTP/1.1\r\nHost: x\r\n\r\n";
+  const int inService = connectFrom("127.0.0.1");
+  ASSERT_EQ(send(inService, slow.data(), slow.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(slow.size()));
+  // Held in the server's wait: the request is logged before it.
+  const auto asked = std::chrono::steady_clock::now();
+  while (sim_->requests().dump().find("getAttachment") == std::string::npos &&
+         std::chrono::steady_clock::now() - asked < std::chrono::seconds(10))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const std::string get = "GET /_sim/faults HTTP/1.1\r\nHost: x\r\n\r\n";
+  const int idle = connectFrom("127.0.0.3");
+  ASSERT_EQ(send(idle, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+  ASSERT_EQ(wholeAnswerRead(idle), 200);
+  // A third: the idle one makes room.
+  EXPECT_EQ(statusOfRawRequest(get), 200);
+  EXPECT_EQ(wholeAnswerRead(inService), 200) << "the answer in the making came";
+  close(inService);
+  close(idle);
+}
+
 TEST_F(AgentSimHostile, HundredsOfConnectionsOpenedFirstAreAllAnswered) {
   // Opened all at once before any is used: the listen queue must hold them.
   constexpr int kConnections = 400;
