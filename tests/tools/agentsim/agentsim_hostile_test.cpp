@@ -281,6 +281,13 @@ TEST_F(AgentSimHostile, AConnectionSilentForFiveSecondsIsClosed) {
     EXPECT_GE(silentFor[i], 4.5) << "closed only once five seconds passed (0: not closed)";
     EXPECT_LT(silentFor[i], 5.9) << "and then at once";
   }
+  // As every answer tells its client, with the many requests a connection
+  // may carry.
+  auto kept = client();
+  kept.set_keep_alive(true);
+  auto answer = kept.Get("/_sim/faults");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->get_header_value("Keep-Alive"), "timeout=5, max=100000");
 }
 
 // Small answers on a kept-alive connection go out at once: none waits for
