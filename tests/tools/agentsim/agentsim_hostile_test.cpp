@@ -309,6 +309,22 @@ TEST_F(AgentSimHostile, SmallAnswersOnAKeptAliveConnectionDoNotWaitForAnAcknowle
   EXPECT_LT(took[took.size() / 2], 0.02) << "the median answer, in seconds";
 }
 
+// A request whose bytes come one at a time (each read of the server finds
+// one) is read whole and answered, twice on one connection.
+TEST_F(AgentSimHostile, ARequestThatComesAByteAtATimeIsAnswered) {
+  const std::string get = "GET /_sim/faults HTTP/1.1\r\nHost: x\r\n\r\n";
+  const int fd = connectFrom("127.0.0.1");
+  ASSERT_GE(fd, 0);
+  for (int i = 0; i < 2; ++i) {
+    for (char byte : get) {
+      ASSERT_EQ(send(fd, &byte, 1, MSG_NOSIGNAL), 1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(wholeAnswerRead(fd), 200) << "request " << i + 1;
+  }
+  close(fd);
+}
+
 TEST_F(AgentSimHostile, TheDatabaseIsPrivate) {
   struct stat info {};
   ASSERT_EQ(stat((sim_->dataDir() / "agentsim.sqlite").c_str(), &info), 0);
