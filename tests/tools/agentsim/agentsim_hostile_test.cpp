@@ -14,6 +14,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -323,6 +325,31 @@ TEST_F(AgentSimHostile, ARequestThatComesAByteAtATimeIsAnswered) {
     EXPECT_EQ(wholeAnswerRead(fd), 200) << "request " << i + 1;
   }
   close(fd);
+}
+
+// A client that stops reading its answer holds the server no longer than
+// five seconds without progress: the server lets the connection go, and
+// what the client reads afterwards ends short of the file.
+TEST_F(AgentSimHostile, AClientThatStopsReadingIsLetGoAfterFiveSeconds) {
+  const auto file = sim_->dataDir() / "attachments" / "9101";
+  {
+    std::ofstream out(file, std::ios::binary);
+    const std::string block(1 << 20, 'x');
+    for (int i = 0; i < 32; ++i) out << block;  // far more than the sockets between hold
+    ASSERT_TRUE(out);
+  }
+  const int fd = connectFrom("127.0.0.1");
+  ASSERT_GE(fd, 0);
+  const std::string get =
+      "GET /vek/servlet/getAttachment?attachmentId=9101 HTTP/1.1\r\nHost: x\r\n\r\n";
+  ASSERT_EQ(send(fd, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+  std::this_thread::sleep_for(std::chrono::seconds(7));
+  size_t read = 0;
+  char buffer[1 << 16];
+  for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) read += static_cast<size_t>(n);
+  close(fd);
+  EXPECT_LT(read, size_t{32} << 20) << "the whole file came: the server waited on";
+  std::filesystem::remove(file);
 }
 
 TEST_F(AgentSimHostile, TheDatabaseIsPrivate) {
