@@ -557,6 +557,49 @@ TEST_F(AgentSimHostile, AFullTableNeverClosesAConnectionWhoseAnswerIsBeingMade) 
   close(idle);
 }
 
+// A client that reads its long answer as it comes moves bytes, however long
+// ago it asked: a full table closes an idle connection for a newcomer, not
+// the one still reading.
+TEST_F(AgentSimHostile, AFullTableKeepsAClientThatReadsItsAnswerAsItComes) {
+  start({"--max-connections", "2"});
+  const auto file = sim_->dataDir() / "attachments" / "9102";
+  {
+    std::ofstream out(file, std::ios::binary);
+    const std::string block(1 << 20, 'x');
+    for (int i = 0; i < 32; ++i) out << block;
+    ASSERT_TRUE(out);
+  }
+  const std::string download =
+      "GET /vek/servlet/getAttachment?attachmentId=9102 HTTP/1.1\r\nHost: x\r\nConnection: "
+      "close\r\n\r\n";
+  const int reader = connectFrom("127.0.0.1");
+  ASSERT_EQ(send(reader, download.data(), download.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(download.size()));
+  char buffer[1 << 16];
+  size_t read = 0;
+  // Reads a little every 50 ms for the given time.
+  auto readFor = [&](std::chrono::milliseconds span) {
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+      const ssize_t n = recv(reader, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n > 0) read += static_cast<size_t>(n);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  };
+  readFor(std::chrono::milliseconds(1000));
+  const std::string get = "GET /_sim/faults HTTP/1.1\r\nHost: x\r\n\r\n";
+  const int idle = connectFrom("127.0.0.3");
+  ASSERT_EQ(send(idle, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+  ASSERT_EQ(wholeAnswerRead(idle), 200);
+  readFor(std::chrono::milliseconds(500));
+  EXPECT_EQ(statusOfRawRequest(get), 200);
+  for (ssize_t n; (n = recv(reader, buffer, sizeof buffer, 0)) > 0;) read += static_cast<size_t>(n);
+  EXPECT_GT(read, size_t{32} << 20) << "the reader's answer came whole";
+  close(reader);
+  close(idle);
+  std::filesystem::remove(file);
+}
+
 TEST_F(AgentSimHostile, HundredsOfConnectionsOpenedFirstAreAllAnswered) {
   // Opened all at once before any is used: the listen queue must hold them.
   constexpr int kConnections = 400;
