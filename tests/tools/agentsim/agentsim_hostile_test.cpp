@@ -17,7 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "loopback_connection.h"
@@ -349,6 +351,45 @@ TEST_F(AgentSimHostile, AClientThatStopsReadingIsLetGoAfterFiveSeconds) {
   for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) read += static_cast<size_t>(n);
   close(fd);
   EXPECT_LT(read, size_t{32} << 20) << "the whole file came: the server waited on";
+  std::filesystem::remove(file);
+}
+
+// A client that resets its connection in the middle of a long answer ends
+// that answer: the server's thread goes back to rest, not on sending to a
+// connection that is gone (counted in the server's processor time).
+TEST_F(AgentSimHostile, AClientThatResetsItsConnectionEndsItsAnswer) {
+  const auto file = sim_->dataDir() / "attachments" / "9103";
+  {
+    std::ofstream out(file, std::ios::binary);
+    const std::string block(1 << 20, 'x');
+    for (int i = 0; i < 32; ++i) out << block;
+    ASSERT_TRUE(out);
+  }
+  // The server's processor time so far, in clock ticks (/proc/PID/stat).
+  auto busy = [&] {
+    std::ifstream in("/proc/" + std::to_string(sim_->pid()) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+      if (i == 14 || i == 15) ticks += std::stol(field);
+    return ticks;
+  };
+  const int fd = connectFrom("127.0.0.1");
+  const std::string get =
+      "GET /vek/servlet/getAttachment?attachmentId=9103 HTTP/1.1\r\nHost: x\r\n\r\n";
+  ASSERT_EQ(send(fd, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+  char buffer[1 << 16];
+  ASSERT_GT(recv(fd, buffer, sizeof buffer, 0), 0);
+  linger reset{1, 0};
+  setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  close(fd);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const long before = busy();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_LT(busy() - before, sysconf(_SC_CLK_TCK) / 4) << "ticks of a second at rest";
+  EXPECT_TRUE(answersNormally());
   std::filesystem::remove(file);
 }
 
