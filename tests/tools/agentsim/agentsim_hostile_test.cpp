@@ -110,6 +110,23 @@ class AgentSimHostile : public ::testing::Test {
     close(fd);
     return status;
   }
+  // The processor time the server takes in the next second, in clock ticks
+  // (/proc/PID/stat): next to none at rest.
+  long ticksOfASecond() const {
+    auto ticks = [this] {
+      std::ifstream in("/proc/" + std::to_string(sim_->pid()) + "/stat");
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::istringstream fields(text.substr(text.rfind(')') + 2));
+      std::string field;
+      long sum = 0;
+      for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15) sum += std::stol(field);
+      return sum;
+    };
+    const long before = ticks();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    return ticks() - before;
+  }
   bool answersNormally() {
     auto x = exchange(sim_->mainUrl(), "0000", kHostileDevice);
     return x.answer && (*x.answer)["code"] == 200;
@@ -365,17 +382,6 @@ TEST_F(AgentSimHostile, AClientThatResetsItsConnectionEndsItsAnswer) {
     for (int i = 0; i < 32; ++i) out << block;
     ASSERT_TRUE(out);
   }
-  // The server's processor time so far, in clock ticks (/proc/PID/stat).
-  auto busy = [&] {
-    std::ifstream in("/proc/" + std::to_string(sim_->pid()) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    long ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i)
-      if (i == 14 || i == 15) ticks += std::stol(field);
-    return ticks;
-  };
   const int fd = connectFrom("127.0.0.1");
   const std::string get =
       "GET /vek/servlet/getAttachment?attachmentId=9103 HTTP/1.1\r\nHost: x\r\n\r\n";
@@ -386,11 +392,25 @@ TEST_F(AgentSimHostile, AClientThatResetsItsConnectionEndsItsAnswer) {
   setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
   close(fd);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const long before = busy();
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  EXPECT_LT(busy() - before, sysconf(_SC_CLK_TCK) / 4) << "ticks of a second at rest";
+  EXPECT_LT(ticksOfASecond(), sysconf(_SC_CLK_TCK) / 4) << "the server at rest";
   EXPECT_TRUE(answersNormally());
   std::filesystem::remove(file);
+}
+
+// A client that closes its side in the middle of a request's head ends
+// that request: the server's thread does not go on reading a connection
+// that has ended.
+TEST_F(AgentSimHostile, AClientThatClosesInTheMiddleOfItsRequestEndsIt) {
+  const int fd = connectFrom("127.0.0.1");
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(send(fd, "GET /_sim/", 10, MSG_NOSIGNAL), 10);
+  // The server has read the piece and waits for more.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  shutdown(fd, SHUT_WR);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_LT(ticksOfASecond(), sysconf(_SC_CLK_TCK) / 4) << "the server at rest";
+  close(fd);
+  EXPECT_TRUE(answersNormally());
 }
 
 TEST_F(AgentSimHostile, TheDatabaseIsPrivate) {
