@@ -397,19 +397,35 @@ TEST_F(AgentSimHostile, AClientThatResetsItsConnectionEndsItsAnswer) {
   std::filesystem::remove(file);
 }
 
-// A client that closes its side in the middle of a request's head ends
-// that request: the server's thread does not go on reading a connection
-// that has ended.
+// A client that closes its side, or resets its connection, in the middle
+// of a request's head ends that request: the server's thread does not go on
+// reading a connection that has ended.
 TEST_F(AgentSimHostile, AClientThatClosesInTheMiddleOfItsRequestEndsIt) {
-  const int fd = connectFrom("127.0.0.1");
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(send(fd, "GET /_sim/", 10, MSG_NOSIGNAL), 10);
-  // The server has read the piece and waits for more.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  shutdown(fd, SHUT_WR);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_LT(ticksOfASecond(), sysconf(_SC_CLK_TCK) / 4) << "the server at rest";
-  close(fd);
+  struct Way {
+    const char* what;
+    std::function<void(int)> end;
+  };
+  const Way ways[] = {
+      {"closes its side", [](int fd) { shutdown(fd, SHUT_WR); }},
+      {"resets",
+       [](int fd) {
+         linger reset{1, 0};
+         setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+         shutdown(fd, SHUT_RDWR);
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    const int fd = connectFrom("127.0.0.1");
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(send(fd, "GET /_sim/", 10, MSG_NOSIGNAL), 10);
+    // The server has read the piece and waits for more.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    way.end(fd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_LT(ticksOfASecond(), sysconf(_SC_CLK_TCK) / 4) << "the server at rest";
+    close(fd);
+  }
   EXPECT_TRUE(answersNormally());
 }
 
