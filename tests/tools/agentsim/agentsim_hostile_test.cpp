@@ -677,6 +677,43 @@ TEST_F(AgentSimHostile, AFullTableKeepsAClientThatReadsItsAnswerAsItComes) {
   std::filesystem::remove(file);
 }
 
+// A client that sends its long body steadily moves bytes, however long ago
+// it began: a full table closes an idle connection for a newcomer, not the
+// one still sending.
+TEST_F(AgentSimHostile, AFullTableKeepsAClientThatSendsItsBodySteadily) {
+  start({"--max-connections", "2"});
+  constexpr size_t kBody = 64 * 1024;
+  const std::string head =
+      "POST /vek/main?digest=x HTTP/1.1\r\nHost: x\r\nContent-Type: "
+      "application/json\r\nContent-Length: " +
+      std::to_string(kBody) + "\r\n\r\n";
+  const int sender = connectFrom("127.0.0.1");
+  ASSERT_EQ(send(sender, head.data(), head.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(head.size()));
+  const std::string piece(1024, ' ');
+  size_t sent = 0;
+  // Sends a piece every 50 ms for the given time.
+  auto sendFor = [&](std::chrono::milliseconds span) {
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end && sent + piece.size() < kBody) {
+      if (send(sender, piece.data(), piece.size(), MSG_NOSIGNAL) > 0) sent += piece.size();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  };
+  sendFor(std::chrono::milliseconds(1000));
+  const std::string get = "GET /_sim/faults HTTP/1.1\r\nHost: x\r\n\r\n";
+  const int idle = connectFrom("127.0.0.3");
+  ASSERT_EQ(send(idle, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+  ASSERT_EQ(wholeAnswerRead(idle), 200);
+  sendFor(std::chrono::milliseconds(500));
+  EXPECT_EQ(statusOfRawRequest(get), 200);
+  const std::string rest(kBody - sent, ' ');
+  send(sender, rest.data(), rest.size(), MSG_NOSIGNAL);
+  EXPECT_GT(wholeAnswerRead(sender), 0) << "the sender's request was answered";
+  close(sender);
+  close(idle);
+}
+
 TEST_F(AgentSimHostile, HundredsOfConnectionsOpenedFirstAreAllAnswered) {
   // Opened all at once before any is used: the listen queue must hold them.
   constexpr int kConnections = 400;
