@@ -63,5 +63,14 @@ TEST(GuardedServerEnds, ARequestKnowsThePeerAndTheServerAsTheyAre) {
   listening.join();
 }
 
+// A port another server holds is refused, as no port at all.
+TEST(GuardedServerEnds, APortAlreadyTakenIsRefused) {
+  GuardedServer first;
+  const int port = first.bindLoopback(0);
+  ASSERT_GT(port, 0);
+  GuardedServer second;
+  EXPECT_EQ(second.bindLoopback(port), -1);
+}
+
 }  // namespace
 }  // namespace agentsim
