@@ -214,6 +214,12 @@ GuardedServer::GuardedServer() : connections_(std::make_unique<ConnectionTable>(
   // Kept-alive connections serve many requests (the library closes one
   // after five by default).
   set_keep_alive_max_count(100000);
+  // A port another server holds is refused: the library's own options would
+  // share it (SO_REUSEPORT), splitting the connections between the two.
+  set_socket_options([](socket_t sock) {
+    const int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   // A thread for each connection of the table; should every thread be
   // taken, the slowest connection makes room.
   new_task_queue = [this] {

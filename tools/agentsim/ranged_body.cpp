@@ -52,30 +52,32 @@ RangedBody::RangedBody(const httplib::Ranges& ranges, std::shared_ptr<const Serv
   const uint64_t size = file_->size();
   const auto parts = partsOf(ranges, size);
   if (ranges.empty()) {
-    stretches_.push_back({"", 0, size});
+    stretches_.push_back({.text = {}, .length = size});
   } else if (parts.empty()) {
     status_ = 416;
     contentRange_ = "bytes */" + std::to_string(size);
   } else if (parts.size() == 1) {
     status_ = 206;
     contentRange_ = rangeText(parts[0], size);
-    stretches_.push_back({"", parts[0].first, parts[0].second - parts[0].first + 1});
+    stretches_.push_back(
+        {.text = {}, .fileOffset = parts[0].first, .length = parts[0].second - parts[0].first + 1});
   } else {
     status_ = 206;
     // The boundary is the file's tag (hexadecimal digits), which its bytes
     // may hold, so a prefix they are unlikely to hold goes with it.
     std::string tag = file_->entityTag();
     tag.erase(std::remove(tag.begin(), tag.end(), '"'), tag.end());
-    const std::string boundary = "agentsim-byteranges-" + tag.substr(0, 32);
+    const std::string boundary = "agentsim-byteranges-" + tag;
     contentType_ = "multipart/byteranges; boundary=" + boundary;
     for (size_t i = 0; i < parts.size(); ++i) {
-      stretches_.push_back({std::string(i == 0 ? "" : "\r\n") + "--" + boundary +
-                                "\r\nContent-Type: " + contentType +
-                                "\r\nContent-Range: " + rangeText(parts[i], size) + "\r\n\r\n",
-                            0, 0});
-      stretches_.push_back({"", parts[i].first, parts[i].second - parts[i].first + 1});
+      stretches_.push_back({.text = std::string(i == 0 ? "" : "\r\n") + "--" + boundary +
+                                    "\r\nContent-Type: " + contentType + "\r\nContent-Range: " +
+                                    rangeText(parts[i], size) + "\r\n\r\n"});
+      stretches_.push_back({.text = {},
+                            .fileOffset = parts[i].first,
+                            .length = parts[i].second - parts[i].first + 1});
     }
-    stretches_.push_back({"\r\n--" + boundary + "--\r\n", 0, 0});
+    stretches_.push_back({.text = "\r\n--" + boundary + "--\r\n"});
   }
   for (const auto& stretch : stretches_)
     size_ += stretch.text.empty() ? stretch.length : stretch.text.size();

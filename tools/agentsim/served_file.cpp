@@ -20,8 +20,6 @@ namespace agentsim {
 
 namespace {
 
-// A file served may be of any size: it is never held whole.
-constexpr uint64_t kMaxServedFileBytes = uint64_t{1} << 40;
 // Digests kept of files as they were when read; the oldest go first.
 constexpr size_t kKeptDigests = 256;
 
@@ -62,18 +60,16 @@ DigestCache& digestCache() {
   return cache;
 }
 
-// Reads up to `length` bytes at `offset`, retrying a read cut short by a
-// signal; the count read (short at the file's end), or -1.
-ssize_t readAt(int fd, char* into, size_t length, uint64_t offset) {
-  size_t done = 0;
-  while (done < length) {
+// Reads `length` bytes at `offset`, retrying a read cut short by a signal;
+// false when the file ends before them or a read fails.
+bool readAt(int fd, char* into, size_t length, uint64_t offset) {
+  for (size_t done = 0; done < length;) {
     const ssize_t n = ::pread(fd, into + done, length - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
+    if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
-  return static_cast<ssize_t>(done);
+  return true;
 }
 
 // SHA-256 of the descriptor's first `size` bytes, read a piece at a time.
@@ -84,8 +80,7 @@ std::optional<std::string> digestOf(int fd, uint64_t size) {
   std::vector<char> piece(kServedPieceBytes);
   for (uint64_t at = 0; at < size;) {
     const size_t want = static_cast<size_t>(std::min<uint64_t>(piece.size(), size - at));
-    const ssize_t n = readAt(fd, piece.data(), want, at);
-    if (n != static_cast<ssize_t>(want)) return std::nullopt;
+    if (!readAt(fd, piece.data(), want, at)) return std::nullopt;
     if (EVP_DigestUpdate(context.get(), piece.data(), want) != 1) return std::nullopt;
     at += want;
   }
@@ -110,7 +105,8 @@ std::string tagOf(const std::string& digest) {
 
 std::shared_ptr<const ServedFile> ServedFile::open(const std::filesystem::path& file,
                                                    Open& result) {
-  auto opened = platform::openLocalFile(file, platform::LocalAccess::kRead, kMaxServedFileBytes);
+  // A file served may be of any size: it is never held whole.
+  auto opened = platform::openLocalFile(file, platform::LocalAccess::kRead, UINT64_MAX);
   if (!opened.opened()) {
     result = opened.missing ? Open::kMissing : Open::kRefused;
     return nullptr;
@@ -150,7 +146,7 @@ bool ServedFile::write(uint64_t offset, uint64_t length, httplib::DataSink& sink
   for (uint64_t at = offset; at < offset + length;) {
     const size_t want = static_cast<size_t>(std::min<uint64_t>(piece.size(), offset + length - at));
     if (fd_.valid()) {
-      if (readAt(fd_.get(), piece.data(), want, at) != static_cast<ssize_t>(want)) return false;
+      if (!readAt(fd_.get(), piece.data(), want, at)) return false;
     } else {
       std::copy_n(bytes_.data() + at, want, piece.data());
     }

@@ -98,10 +98,9 @@ SimServer::SimServer(SimDatabase& db, FaultBoard& faults, bool controls)
   http_->set_payload_max_length(kMaxBodyBytes);
   http_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     // The controls are no address at all unless the server was started with
-    // them.
+    // them: answered as an address that does not exist.
     if (!controls_ && isControlPath(req.path)) {
       res.status = 404;
-      res.set_content("not found", "text/plain; charset=utf-8");
       return httplib::Server::HandlerResponse::Handled;
     }
     return screenRequest(req, res);

@@ -190,6 +190,51 @@ std::vector<std::string> linesWith(const std::string& log, const std::string& te
 // A fresh start writes its demo files without a word from the encoders;
 // codes sent and a long Range header never show whole in the log, and a code
 // the server refuses to send is not logged as sent.
+// Every page and servlet the server offers besides its main door answers
+// in its own words, even to a request that names nothing it holds.
+TEST_F(AgentSimTest, EveryAddressBesideTheMainDoorAnswersInItsOwnWords) {
+  struct Address {
+    const char* path;
+    int status;
+    const char* words;
+  };
+  const Address addresses[] = {
+      {"/portal/qzt/webaction/other/toQuestionnaireList", 200, "问卷列表"},
+      {"/portal/qzt/webaction/other/questionnaire", 200, "客户满意度调查"},
+      {"/vek/servlet/commissionDetailV1", 200, "验证失败"},
+      {"/vek/servlet/commissionDetail", 200, "验证失败"},
+      {"/vek/servlet/getNewsPictureServlet", 404, "no picture"},
+      {"/vek/servlet/informationDetailServlet", 404, "资讯不存在"},
+      {"/vek/servlet/videoPage?id=501", 200, "学习视频 501"},
+      {"/vek/servlet/orderPay", 200, "订单不存在"},
+      {"/vek/product/detail", 404, "产品不存在"},
+  };
+  httplib::Client client("127.0.0.1", sim_->port());
+  for (const Address& a : addresses) {
+    SCOPED_TRACE(a.path);
+    auto res = client.Get(a.path);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, a.status);
+    EXPECT_NE(res->body.find(a.words), std::string::npos) << res->body;
+  }
+  // The learning videos are pages of this server, at the port it listens on.
+  const Session session = authenticate();
+  ASSERT_EQ(signIn(session, "agent01", "123456")["code"], 200);
+  auto videos = exchange(sim_->mainUrl(), "5048",
+                         {{"userId", "1024"}, {"password", "123456"}, {"pageNo", "1"}}, session);
+  ASSERT_TRUE(videos.answer.has_value());
+  const std::string url = (*videos.answer)["videoList"][0].value("videoUrl", "");
+  ASSERT_EQ(url.rfind(sim_->baseUrl() + "/", 0), 0u) << url;
+  auto video = client.Get(url.substr(sim_->baseUrl().size()));
+  ASSERT_TRUE(video);
+  EXPECT_NE(video->body.find("学习视频"), std::string::npos) << video->body;
+
+  auto lookup = client.Post("/lookup", "", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(lookup);
+  EXPECT_EQ(lookup->status, 200);
+  EXPECT_NE(lookup->body.find("\"resultCount\":1"), std::string::npos) << lookup->body;
+}
+
 TEST(AgentSimLog, QuietAtStartWithoutCodesOrLongHeaderValues) {
   auto sim = testenv::AgentSim::start({}, {}, /*keepLog=*/true);
   ASSERT_TRUE(sim);

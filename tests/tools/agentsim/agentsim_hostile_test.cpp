@@ -14,10 +14,15 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
+#include "loopback_connection.h"
 #include "service/codec/json_values.h"
 #include "service/codec/security_string.h"
 #include "sim_exchange.h"
@@ -88,22 +93,7 @@ class AgentSimHostile : public ::testing::Test {
   // A connection of its own to the server from a loopback address; -1 when
   // it cannot connect.
   int connectFrom(const char* source) const {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    inet_pton(AF_INET, source, &local.sin_addr);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(sim_->port()));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    timeval wait{kClientWaitSeconds, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-      close(fd);
-      return -1;
-    }
-    return fd;
+    return connectFromLoopback(source, sim_->port(), kClientWaitSeconds);
   }
   // The status of the answer read from a connection (-1 when it closed first).
   static int statusRead(int fd) {
@@ -119,6 +109,23 @@ class AgentSimHostile : public ::testing::Test {
     const int status = sent ? statusRead(fd) : -1;
     close(fd);
     return status;
+  }
+  // The processor time the server takes in the next second, in clock ticks
+  // (/proc/PID/stat): next to none at rest.
+  long ticksOfASecond() const {
+    auto ticks = [this] {
+      std::ifstream in("/proc/" + std::to_string(sim_->pid()) + "/stat");
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::istringstream fields(text.substr(text.rfind(')') + 2));
+      std::string field;
+      long sum = 0;
+      for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15) sum += std::stol(field);
+      return sum;
+    };
+    const long before = ticks();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    return ticks() - before;
   }
   bool answersNormally() {
     auto x = exchange(sim_->mainUrl(), "0000", kHostileDevice);
@@ -150,21 +157,26 @@ TEST_F(AgentSimHostile, BodiesOverTheLimitsAreRefused) {
   EXPECT_LT(bomb.size(), 400u * 1024);
   EXPECT_EQ(postEnvelope(bomb), 400);
 
-  // Refused from the request head, before any of the body is read.
+  // Refused from the request head, before any of the body is read; a body
+  // past the limit of another method is not kept either.
   struct Row {
     const char* name;
     std::string head;
     int status;
+    std::string line = "POST /vek/main?digest=x";
+    std::string body = "";
   };
   const Row rows[] = {
       {"TooLong", "Content-Length: 4194305\r\n", 413},
       {"Compressed", "Content-Length: 2\r\nContent-Encoding: gzip\r\n", 415},
       {"Chunked", "Transfer-Encoding: chunked\r\n", 411},
+      {"TooLongToDelete", "Content-Length: 4194305\r\n", 413, "DELETE /_sim/requests",
+       std::string(4194305, ' ')},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(statusOfRawRequest("POST /vek/main?digest=x HTTP/1.1\r\nHost: x\r\n" + row.head +
-                                 "Content-Type: application/json\r\n\r\n"),
+    EXPECT_EQ(statusOfRawRequest(row.line + " HTTP/1.1\r\nHost: x\r\n" + row.head +
+                                 "Content-Type: application/json\r\n\r\n" + row.body),
               row.status);
   }
   EXPECT_TRUE(answersNormally());
@@ -252,6 +264,152 @@ TEST_F(AgentSimHostile, SlowConnectionsDoNotHoldEveryoneElse) {
   for (auto& t : slow) t.join();
 }
 
+// A connection that moves no byte for five seconds is closed: one kept
+// alive after its answer, and one that sent half a request's head (the
+// request's own deadline is ten). The two wait side by side.
+TEST_F(AgentSimHostile, AConnectionSilentForFiveSecondsIsClosed) {
+  const std::string get = "GET /_sim/faults HTTP/1.1\r\nHost: x\r\n\r\n";
+  struct Case {
+    const char* what;
+    std::function<bool(int)> before;  // false when it could not be done
+  };
+  const Case cases[] = {
+      {"kept alive after an answer",
+       [&](int fd) {
+         return send(fd, get.data(), get.size(), MSG_NOSIGNAL) ==
+                    static_cast<ssize_t>(get.size()) &&
+                wholeAnswerRead(fd) == 200;
+       }},
+      {"half a head sent", [&](int fd) { return send(fd, get.data(), 10, MSG_NOSIGNAL) == 10; }},
+  };
+  std::vector<double> silentFor(std::size(cases), 0);
+  std::vector<std::thread> waits;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    waits.emplace_back([&, i] {
+      const int fd = connectFrom("127.0.0.1");
+      if (fd < 0 || !cases[i].before(fd)) return;
+      const auto quiet = std::chrono::steady_clock::now();
+      char byte = 0;
+      if (recv(fd, &byte, 1, 0) <= 0)
+        silentFor[i] =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - quiet).count();
+      close(fd);
+    });
+  }
+  for (auto& t : waits) t.join();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_GE(silentFor[i], 4.5) << "closed only once five seconds passed (0: not closed)";
+    EXPECT_LT(silentFor[i], 5.9) << "and then at once";
+  }
+  // As every answer tells its client, with the many requests a connection
+  // may carry.
+  auto kept = client();
+  kept.set_keep_alive(true);
+  auto answer = kept.Get("/_sim/faults");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->get_header_value("Keep-Alive"), "timeout=5, max=100000");
+}
+
+// A request whose bytes come one at a time (each read of the server finds
+// one) is read whole and answered, twice on one connection.
+TEST_F(AgentSimHostile, ARequestThatComesAByteAtATimeIsAnswered) {
+  const std::string get = "GET /_sim/faults HTTP/1.1\r\nHost: x\r\n\r\n";
+  const int fd = connectFrom("127.0.0.1");
+  ASSERT_GE(fd, 0);
+  for (int i = 0; i < 2; ++i) {
+    for (char byte : get) {
+      ASSERT_EQ(send(fd, &byte, 1, MSG_NOSIGNAL), 1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(wholeAnswerRead(fd), 200) << "request " << i + 1;
+  }
+  close(fd);
+}
+
+// A client that stops reading its answer holds the server no longer than
+// five seconds without progress: the server lets the connection go, and
+// what the client reads afterwards ends short of the file.
+TEST_F(AgentSimHostile, AClientThatStopsReadingIsLetGoAfterFiveSeconds) {
+  const auto file = sim_->dataDir() / "attachments" / "9101";
+  {
+    std::ofstream out(file, std::ios::binary);
+    const std::string block(1 << 20, 'x');
+    for (int i = 0; i < 32; ++i) out << block;  // far more than the sockets between hold
+    ASSERT_TRUE(out);
+  }
+  const int fd = connectFrom("127.0.0.1");
+  ASSERT_GE(fd, 0);
+  const std::string get =
+      "GET /vek/servlet/getAttachment?attachmentId=9101 HTTP/1.1\r\nHost: x\r\n\r\n";
+  ASSERT_EQ(send(fd, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+  std::this_thread::sleep_for(std::chrono::seconds(7));
+  size_t read = 0;
+  char buffer[1 << 16];
+  for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) read += static_cast<size_t>(n);
+  close(fd);
+  EXPECT_LT(read, size_t{32} << 20) << "the whole file came: the server waited on";
+  std::filesystem::remove(file);
+}
+
+// A client that resets its connection in the middle of a long answer ends
+// that answer: the server's thread goes back to rest, not on sending to a
+// connection that is gone (counted in the server's processor time).
+TEST_F(AgentSimHostile, AClientThatResetsItsConnectionEndsItsAnswer) {
+  const auto file = sim_->dataDir() / "attachments" / "9103";
+  {
+    std::ofstream out(file, std::ios::binary);
+    const std::string block(1 << 20, 'x');
+    for (int i = 0; i < 32; ++i) out << block;
+    ASSERT_TRUE(out);
+  }
+  const int fd = connectFrom("127.0.0.1");
+  const std::string get =
+      "GET /vek/servlet/getAttachment?attachmentId=9103 HTTP/1.1\r\nHost: x\r\n\r\n";
+  ASSERT_EQ(send(fd, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+  char buffer[1 << 16];
+  ASSERT_GT(recv(fd, buffer, sizeof buffer, 0), 0);
+  linger reset{1, 0};
+  setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  close(fd);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_LT(ticksOfASecond(), sysconf(_SC_CLK_TCK) / 4) << "the server at rest";
+  EXPECT_TRUE(answersNormally());
+  std::filesystem::remove(file);
+}
+
+// A client that closes its side, or resets its connection, in the middle
+// of a request's head ends that request: the server's thread does not go on
+// reading a connection that has ended.
+TEST_F(AgentSimHostile, AClientThatClosesInTheMiddleOfItsRequestEndsIt) {
+  struct Way {
+    const char* what;
+    std::function<void(int)> end;
+  };
+  const Way ways[] = {
+      {"closes its side", [](int fd) { shutdown(fd, SHUT_WR); }},
+      {"resets",
+       [](int fd) {
+         linger reset{1, 0};
+         setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+         shutdown(fd, SHUT_RDWR);
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    const int fd = connectFrom("127.0.0.1");
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(send(fd, "GET /_sim/", 10, MSG_NOSIGNAL), 10);
+    // The server has read the piece and waits for more.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    way.end(fd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_LT(ticksOfASecond(), sysconf(_SC_CLK_TCK) / 4) << "the server at rest";
+    close(fd);
+  }
+  EXPECT_TRUE(answersNormally());
+}
+
 TEST_F(AgentSimHostile, TheDatabaseIsPrivate) {
   struct stat info {};
   ASSERT_EQ(stat((sim_->dataDir() / "agentsim.sqlite").c_str(), &info), 0);
@@ -262,7 +420,8 @@ TEST_F(AgentSimHostile, DrippingBodiesAreCutAtTheDeadlineAndOthersAreAnswered) {
   start({"--request-deadline-seconds", "3"});
   // 300 connections from one address, each sending its head and then a
   // byte of its body every 2 s: without a whole-request deadline each would
-  // hold a thread for minutes. Each gives up by itself after 20 s.
+  // hold a thread for minutes. Each gives up by itself after 8 s, before the
+  // deadline the server would keep without the one asked (10 s).
   constexpr int kDrippers = 300;
   std::atomic<int> cutByServer{0};
   std::atomic<bool> stop{false};
@@ -285,7 +444,7 @@ TEST_F(AgentSimHostile, DrippingBodiesAreCutAtTheDeadlineAndOthersAreAnswered) {
       tried.notify_all();
       if (fd < 0) return;
       bool cut = send(fd, head.data(), head.size(), MSG_NOSIGNAL) < 0;
-      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
       while (!cut && !stop && std::chrono::steady_clock::now() < end) {
         cut = send(fd, " ", 1, MSG_NOSIGNAL) != 1;
         // A closed connection shows as readable with nothing (or an answer) to read.
@@ -413,8 +572,11 @@ TEST_F(AgentSimHostile, AFullTableClosesTheLongestIdleConnectionFirst) {
               static_cast<ssize_t>(get.size()));
     ASSERT_EQ(wholeAnswerRead(held.back()), 200);
   }
-  // A ninth from another address is answered; the first is closed for it.
+  // A ninth from another address is answered; the first is closed for it,
+  // then and there (not at its idle end, five seconds on).
   EXPECT_EQ(statusOfRawRequest(get), 200);
+  pollfd first{held[0], POLLIN, 0};
+  ASSERT_EQ(poll(&first, 1, 2000), 1) << "the first is still open";
   EXPECT_EQ(wholeAnswerRead(held[0]), -1);
   for (size_t i = 1; i < held.size(); ++i) {
     SCOPED_TRACE(i);
@@ -423,6 +585,114 @@ TEST_F(AgentSimHostile, AFullTableClosesTheLongestIdleConnectionFirst) {
     EXPECT_EQ(wholeAnswerRead(held[i]), 200);
   }
   for (int fd : held) close(fd);
+}
+
+// A connection whose answer the server is still making waits on no client:
+// a full table closes an idle one for a newcomer, never the one in service,
+// however long ago its request came.
+TEST_F(AgentSimHostile, AFullTableNeverClosesAConnectionWhoseAnswerIsBeingMade) {
+  start({"--max-connections", "2"});
+  ASSERT_TRUE(
+      sim_->setFault({{"serviceCode", "getAttachment"}, {"fault", "stall"}, {"seconds", 2}}));
+  const std::string slow =
+      "GET /vek/servlet/getAttachment?attachmentId=1001 HTTP/1.1\r\nHost: x\r\n\r\n";
+  const int inService = connectFrom("127.0.0.1");
+  ASSERT_EQ(send(inService, slow.data(), slow.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(slow.size()));
+  // Held in the server's wait: the request is logged before it.
+  const auto asked = std::chrono::steady_clock::now();
+  while (sim_->requests().dump().find("getAttachment") == std::string::npos &&
+         std::chrono::steady_clock::now() - asked < std::chrono::seconds(10))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const std::string get = "GET /_sim/faults HTTP/1.1\r\nHost: x\r\n\r\n";
+  const int idle = connectFrom("127.0.0.3");
+  ASSERT_EQ(send(idle, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+  ASSERT_EQ(wholeAnswerRead(idle), 200);
+  // A third: the idle one makes room.
+  EXPECT_EQ(statusOfRawRequest(get), 200);
+  EXPECT_EQ(wholeAnswerRead(inService), 200) << "the answer in the making came";
+  close(inService);
+  close(idle);
+}
+
+// A client that reads its long answer as it comes moves bytes, however long
+// ago it asked: a full table closes an idle connection for a newcomer, not
+// the one still reading.
+TEST_F(AgentSimHostile, AFullTableKeepsAClientThatReadsItsAnswerAsItComes) {
+  start({"--max-connections", "2"});
+  const auto file = sim_->dataDir() / "attachments" / "9102";
+  {
+    std::ofstream out(file, std::ios::binary);
+    const std::string block(1 << 20, 'x');
+    for (int i = 0; i < 32; ++i) out << block;
+    ASSERT_TRUE(out);
+  }
+  const std::string download =
+      "GET /vek/servlet/getAttachment?attachmentId=9102 HTTP/1.1\r\nHost: x\r\nConnection: "
+      "close\r\n\r\n";
+  const int reader = connectFrom("127.0.0.1");
+  ASSERT_EQ(send(reader, download.data(), download.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(download.size()));
+  char buffer[1 << 16];
+  size_t read = 0;
+  // Reads a little every 50 ms for the given time.
+  auto readFor = [&](std::chrono::milliseconds span) {
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+      const ssize_t n = recv(reader, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n > 0) read += static_cast<size_t>(n);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  };
+  readFor(std::chrono::milliseconds(1000));
+  const std::string get = "GET /_sim/faults HTTP/1.1\r\nHost: x\r\n\r\n";
+  const int idle = connectFrom("127.0.0.3");
+  ASSERT_EQ(send(idle, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+  ASSERT_EQ(wholeAnswerRead(idle), 200);
+  readFor(std::chrono::milliseconds(500));
+  EXPECT_EQ(statusOfRawRequest(get), 200);
+  for (ssize_t n; (n = recv(reader, buffer, sizeof buffer, 0)) > 0;) read += static_cast<size_t>(n);
+  EXPECT_GT(read, size_t{32} << 20) << "the reader's answer came whole";
+  close(reader);
+  close(idle);
+  std::filesystem::remove(file);
+}
+
+// A client that sends its long body steadily moves bytes, however long ago
+// it began: a full table closes an idle connection for a newcomer, not the
+// one still sending.
+TEST_F(AgentSimHostile, AFullTableKeepsAClientThatSendsItsBodySteadily) {
+  start({"--max-connections", "2"});
+  constexpr size_t kBody = 64 * 1024;
+  const std::string head =
+      "POST /vek/main?digest=x HTTP/1.1\r\nHost: x\r\nContent-Type: "
+      "application/json\r\nContent-Length: " +
+      std::to_string(kBody) + "\r\n\r\n";
+  const int sender = connectFrom("127.0.0.1");
+  ASSERT_EQ(send(sender, head.data(), head.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(head.size()));
+  const std::string piece(1024, ' ');
+  size_t sent = 0;
+  // Sends a piece every 50 ms for the given time.
+  auto sendFor = [&](std::chrono::milliseconds span) {
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end && sent + piece.size() < kBody) {
+      if (send(sender, piece.data(), piece.size(), MSG_NOSIGNAL) > 0) sent += piece.size();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  };
+  sendFor(std::chrono::milliseconds(1000));
+  const std::string get = "GET /_sim/faults HTTP/1.1\r\nHost: x\r\n\r\n";
+  const int idle = connectFrom("127.0.0.3");
+  ASSERT_EQ(send(idle, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+  ASSERT_EQ(wholeAnswerRead(idle), 200);
+  sendFor(std::chrono::milliseconds(500));
+  EXPECT_EQ(statusOfRawRequest(get), 200);
+  const std::string rest(kBody - sent, ' ');
+  send(sender, rest.data(), rest.size(), MSG_NOSIGNAL);
+  EXPECT_GT(wholeAnswerRead(sender), 0) << "the sender's request was answered";
+  close(sender);
+  close(idle);
 }
 
 TEST_F(AgentSimHostile, HundredsOfConnectionsOpenedFirstAreAllAnswered) {

@@ -207,10 +207,18 @@ TEST(AgentSimControls, TheControlsAnswerOnlyWhenAskedForByName) {
     ASSERT_TRUE(sim) << "agentsim did not start";
     httplib::Client client("127.0.0.1", sim->port());
     const int expected = way.answers ? 200 : 404;
+    auto nowhere = client.Get("/no/such/address");
+    ASSERT_TRUE(nowhere);
     for (const char* path : {"/_sim/sms", "/_sim/requests", "/_sim/faults", "/_sim/lists"}) {
       auto res = client.Get(path);
       ASSERT_TRUE(res) << path;
       EXPECT_EQ(res->status, expected) << path;
+      // Answered as an address that does not exist: nothing tells it apart.
+      if (!way.answers) {
+        EXPECT_EQ(res->body, nowhere->body) << path;
+        EXPECT_EQ(res->get_header_value("Content-Type"), nowhere->get_header_value("Content-Type"))
+            << path;
+      }
     }
     // Nor is there a way round by another spelling.
     for (const char* path : {"/%5Fsim/requests", "/_sim/../_sim/sms", "//_sim/sms"}) {
