@@ -71,15 +71,15 @@ std::optional<Opened> openWithin(const fs::path& path) {
   });
 }
 
-struct Written {
+struct WrittenBody {
   bool ok = false;
   std::string bytes;
 };
 
-std::optional<Written> writeWithin(std::shared_ptr<const ServedFile> file, uint64_t offset,
-                                   uint64_t length) {
-  return finished<Written>([file, offset, length] {
-    Written out;
+std::optional<WrittenBody> writeWithin(std::shared_ptr<const ServedFile> file, uint64_t offset,
+                                       uint64_t length) {
+  return finished<WrittenBody>([file, offset, length] {
+    WrittenBody out;
     httplib::DataSink sink;
     sink.write = [&out](const char* data, size_t size) {
       out.bytes.append(data, size);
