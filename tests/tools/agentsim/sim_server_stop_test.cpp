@@ -13,6 +13,11 @@
 #include "sim_server.h"
 #include "support/test_env.h"
 
+// The server's demo world draws its attachments with Cairo and Pango, whose
+// libraries keep their tables for the life of the process: the program's
+// leak rules (one file of the program includes them).
+#include "platform/foundation/library_leak_rules.h"
+
 namespace agentsim {
 namespace {
 
