@@ -23,9 +23,10 @@ class PlainView : public View {
   explicit PlainView(const Rect& frame) : View(frame) {}
 };
 
-class CountingBottomView : public View, public RefreshViewDelegate {
+// A state view that counts its layouts; it serves either side.
+class CountingView : public View, public RefreshViewDelegate {
  public:
-  explicit CountingBottomView(const Rect& frame) : View(frame) {}
+  explicit CountingView(const Rect& frame) : View(frame) {}
   void resetLayoutSubViews() override { ++layouts; }
   void canEngageRefresh() override {}
   void didDisengageRefresh() override {}
@@ -220,10 +221,10 @@ TEST_F(RefreshControlTest, DisablingWhileLoadingRemovesTheViewAndFinishingStillR
 TEST_F(RefreshControlTest, ViewClassesAndContentSizeChanges) {
   control->registerClassForBottomView<PlainView>();
   EXPECT_EQ(control->bottomClass(), "RefreshBottomView");
-  control->registerClassForBottomView<CountingBottomView>();
-  EXPECT_EQ(control->bottomClass(), "CountingBottomView");
+  control->registerClassForBottomView<CountingView>();
+  EXPECT_EQ(control->bottomClass(), "CountingView");
   control->setBottomEnabled(true);
-  auto counting = std::dynamic_pointer_cast<CountingBottomView>(control->bottomView());
+  auto counting = std::dynamic_pointer_cast<CountingView>(control->bottomView());
   ASSERT_NE(counting, nullptr);
 
   scroll->setContentSize({320, 1500});
@@ -233,6 +234,69 @@ TEST_F(RefreshControlTest, ViewClassesAndContentSizeChanges) {
   EXPECT_EQ(control->topView(), nullptr);
   scroll->setContentSize({320, 200});
   EXPECT_EQ(counting->frame().y(), 400);  // below the visible area of a short content
+
+  // The top's view is laid out again as the content changes, as the bottom's.
+  control->registerClassForTopView<CountingView>();
+  control->setTopEnabled(true);
+  auto countingTop = std::dynamic_pointer_cast<CountingView>(control->topView());
+  ASSERT_NE(countingTop, nullptr);
+  EXPECT_EQ(countingTop->layouts, 0);
+  scroll->setContentSize({320, 900});
+  EXPECT_EQ(countingTop->layouts, 1);
+  EXPECT_EQ(control->topView(), countingTop);
+}
+
+// A release a fraction of a point past a side's threshold engages it: the
+// list's place at the release counts, though the first frame of the bounce
+// already carries it back under the threshold.
+TEST_F(RefreshControlTest, AReleaseJustPastTheThresholdEngages) {
+  control->setTopEnabled(true);
+  control->setBottomEnabled(true);
+  kittest::pullUp(driver, scroll, 65 + 1.0 / 64);
+  driver.wait(ScrollView::kFrameInterval);
+  EXPECT_EQ(owner->engaged, (std::vector<int>{RefreshControl::kDirectionBottom}));
+  control->finishRefreshingDirection(RefreshControl::kDirectionBottom);
+  driver.settle();
+
+  scroll->setContentOffset({0, 0});
+  auto drag = driver.beginDrag(scroll);
+  drag.moveBy(0, 65 + 1.0 / 64);
+  drag.release();
+  driver.wait(ScrollView::kFrameInterval);
+  EXPECT_EQ(owner->engaged,
+            (std::vector<int>{RefreshControl::kDirectionBottom, RefreshControl::kDirectionTop}));
+  control->finishRefreshingDirection(RefreshControl::kDirectionTop);
+  driver.settle();
+}
+
+// Only a move of the list follows a pull: content that shrinks under a list
+// resting far down neither arms the bottom nor loads, with no finger there.
+TEST_F(RefreshControlTest, ContentShrinkingUnderARestingListEngagesNothing) {
+  control->setBottomEnabled(true);
+  control->setAutoRefreshBottom(true);
+  scroll->setContentOffset({0, 1000 - 400});
+  driver.settle();
+  scroll->setContentSize({320, 300});
+  driver.settle();
+  EXPECT_TRUE(owner->engaged.empty());
+  EXPECT_EQ(control->refreshingDirection(), RefreshControl::kRefreshingNone);
+  EXPECT_EQ(bottom()->promptLabel()->text(), "上拉加载更多");
+}
+
+// A programmatic start of one side while the other loads moves the load
+// there: the side said to refresh is the one held open.
+TEST_F(RefreshControlTest, AProgrammaticStartWhileTheOtherSideLoadsMovesTheLoad) {
+  control->setTopEnabled(true);
+  control->setBottomEnabled(true);
+  control->startRefreshingDirection(RefreshControl::kDirectionTop);
+  driver.wait(0.3);
+  ASSERT_EQ(control->refreshingDirection(), RefreshControl::kRefreshingTop);
+  control->startRefreshingDirection(RefreshControl::kDirectionBottom);
+  driver.wait(0.3);
+  EXPECT_EQ(control->refreshingDirection(), RefreshControl::kRefreshingBottom);
+  EXPECT_EQ(scroll->contentInset(), (EdgeInsets{0, 0, 65, 0}));
+  control->finishRefreshingDirection(RefreshControl::kDirectionBottom);
+  driver.settle();
 }
 
 TEST_F(RefreshControlTest, AProgrammaticStartEngagesAQuarterSecondLaterOnlyWhileTheControlLives) {
