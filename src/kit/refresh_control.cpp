@@ -77,7 +77,9 @@ void RefreshControl::drogForChange() {
   if (awaitsDrag_) return;
   const double y = s.contentOffset().y;
   const bool released = s.isDecelerating() && !s.isDragging();
-  if (topEnabled_ && y < 0)
+  // An armed top is followed wherever the list goes: a finger that carries
+  // the list off the top in one move turns it back at once.
+  if (topEnabled_ && (y < 0 || top_.phase() == list_pull::Phase::Armed))
     followPull(kDirectionTop, list_pull::beyondTop(s), autoRefreshTop_, released);
   if (bottomEnabled_ && y > 0)
     followPull(kDirectionBottom, list_pull::beyondContentEnd(s), autoRefreshBottom_, released);

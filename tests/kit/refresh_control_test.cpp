@@ -283,6 +283,22 @@ TEST_F(RefreshControlTest, ContentShrinkingUnderARestingListEngagesNothing) {
   EXPECT_EQ(bottom()->promptLabel()->text(), "上拉加载更多");
 }
 
+// A finger that carries the list off the pulled top in one move turns the
+// top back at once, not when it is next pulled into sight.
+TEST_F(RefreshControlTest, TheTopLeftInOneMoveTurnsBackAtOnce) {
+  control->setEnableInsetTop(5);
+  control->setTopEnabled(true);
+  scroll->setContentOffset({0, 12});
+  auto drag = driver.beginDrag(scroll);
+  drag.moveBy(0, 20);  // to 8 above the top
+  ASSERT_EQ(top()->promptLabel()->text(), "松开刷新");
+  drag.moveBy(0, -TestDriver::kDragStep);  // to 2 below it, in one move
+  EXPECT_EQ(top()->promptLabel()->text(), "下拉刷新");
+  drag.release();
+  driver.settle();
+  EXPECT_TRUE(owner->engaged.empty());
+}
+
 // A programmatic start of one side while the other loads moves the load
 // there: the side said to refresh is the one held open.
 TEST_F(RefreshControlTest, AProgrammaticStartWhileTheOtherSideLoadsMovesTheLoad) {
