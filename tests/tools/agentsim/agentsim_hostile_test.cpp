@@ -70,6 +70,7 @@ class AgentSimHostile : public ::testing::Test {
     ASSERT_TRUE(session) << "no app token";
     session_ = *session;
   }
+  void keepsASteadySender(size_t pieceBytes);
   httplib::Client client() const {
     httplib::Client c("127.0.0.1", sim_->port());
     c.set_read_timeout(kClientWaitSeconds);
@@ -659,9 +660,9 @@ TEST_F(AgentSimHostile, AFullTableKeepsAClientThatReadsItsAnswerAsItComes) {
 }
 
 // A client that sends its long body steadily moves bytes, however long ago
-// it began: a full table closes an idle connection for a newcomer, not the
-// one still sending.
-TEST_F(AgentSimHostile, AFullTableKeepsAClientThatSendsItsBodySteadily) {
+// it began and however small its pieces: a full table closes an idle
+// connection for a newcomer, not the one still sending.
+void AgentSimHostile::keepsASteadySender(size_t pieceBytes) {
   start({"--max-connections", "2"});
   constexpr size_t kBody = 64 * 1024;
   const std::string head =
@@ -671,7 +672,7 @@ TEST_F(AgentSimHostile, AFullTableKeepsAClientThatSendsItsBodySteadily) {
   const int sender = connectFrom("127.0.0.1");
   ASSERT_EQ(send(sender, head.data(), head.size(), MSG_NOSIGNAL),
             static_cast<ssize_t>(head.size()));
-  const std::string piece(1024, ' ');
+  const std::string piece(pieceBytes, ' ');
   size_t sent = 0;
   // Sends a piece every 50 ms for the given time.
   auto sendFor = [&](std::chrono::milliseconds span) {
@@ -693,6 +694,14 @@ TEST_F(AgentSimHostile, AFullTableKeepsAClientThatSendsItsBodySteadily) {
   EXPECT_GT(wholeAnswerRead(sender), 0) << "the sender's request was answered";
   close(sender);
   close(idle);
+}
+
+TEST_F(AgentSimHostile, AFullTableKeepsAClientThatSendsItsBodySteadily) {
+  keepsASteadySender(1024);
+}
+
+TEST_F(AgentSimHostile, AFullTableKeepsAClientThatSendsItsBodyAByteAtATime) {
+  keepsASteadySender(1);
 }
 
 TEST_F(AgentSimHostile, HundredsOfConnectionsOpenedFirstAreAllAnswered) {
