@@ -15,6 +15,7 @@
 #include "customers/customer_book_list.h"
 #include "customers/customer_fixture.h"
 #include "customers/revision_my_customer_controller.h"
+#include "kit/net_activity.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/background.h"
 #include "platform/foundation/limit_settings.h"
